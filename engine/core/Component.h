@@ -1,0 +1,93 @@
+#pragma once
+// Component: behaviour attached to a GameObject. Override the lifecycle methods you need; list
+// fields in Fields() and by-name methods in Methods(). Every concrete component starts its class
+// body with COMPONENT(ClassName).
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Methods.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Runtime;
+class Scene;
+class Time;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    virtual std::string_view TypeName() const = 0;
+    // A fresh, default-constructed component of the same type (Instantiate copies fields in).
+    virtual std::unique_ptr<Component> NewSameType() const = 0;
+
+    // Lifecycle (see Runtime for the frame order).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void Fields(FieldVisitor& v);
+    virtual void Methods(MethodList& m);
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Runtime& runtime() const;
+    Time& time() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // Routines.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+    bool IsRunning(RoutineId id) const;
+
+    // Delayed calls by method name, in scaled seconds.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float rate);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+
+    // Calls a by-name method on this component; false if it has none of that name.
+    bool CallMethod(std::string_view method, const Arg& arg = {});
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledState_ = false;  // OnEnable called and OnDisable not yet
+    bool started_ = false;
+    bool destroyPending_ = false;
+};
+
+}  // namespace engine
+
+#define COMPONENT(Class)                                                              \
+public:                                                                               \
+    static constexpr std::string_view kTypeName = #Class;                             \
+    std::string_view TypeName() const override { return kTypeName; }                  \
+    std::unique_ptr<::engine::Component> NewSameType() const override {               \
+        return std::make_unique<Class>();                                             \
+    }                                                                                 \
+                                                                                      \
+private:

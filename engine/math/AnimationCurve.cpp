@@ -1,0 +1,35 @@
+#include "engine/math/AnimationCurve.h"
+
+namespace engine {
+
+float AnimationCurve::Evaluate(float t) const {
+    if (keys.empty()) return 0.0f;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = 1;
+    while (i < keys.size() && keys[i].time < t) ++i;
+    const Key& a = keys[i - 1];
+    const Key& b = keys[i];
+    float dt = b.time - a.time;
+    if (dt <= 0.0f) return b.value;
+    float s = (t - a.time) / dt;
+    float s2 = s * s, s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s;
+    float h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+    return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+}
+
+AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
+    return {{{t0, value, 0, 0}, {t1, value, 0, 0}}};
+}
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+    float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.0f;
+    return {{{t0, v0, slope, slope}, {t1, v1, slope, slope}}};
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+    return {{{t0, v0, 0, 0}, {t1, v1, 0, 0}}};
+}
+
+}  // namespace engine
