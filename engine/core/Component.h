@@ -91,3 +91,10 @@ public:                                                                         
     }                                                                                 \
                                                                                       \
 private:
+
+namespace engine {
+template <class C>
+void MethodList::Add(std::string_view name, Routine (C::*m)()) {
+    Push(name, [m](Component& c, const Arg&) { c.StartCoroutine((static_cast<C&>(c).*m)()); });
+}
+}  // namespace engine

@@ -110,6 +110,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    bool queuedForAwake_ = false;
 };
 
 template <class T>

@@ -20,12 +20,13 @@ public:
         token_.reset();
         ptr_ = nullptr;
     }
-
-protected:
+    // Points at an object that an adapter has already checked for the handle's type.
     void SetRaw(Object* o) {
         ptr_ = o;
         token_ = o ? o->lifeToken() : nullptr;
     }
+
+protected:
     std::shared_ptr<LifeToken> token_;
     Object* ptr_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // and is stopped when the component is destroyed or its object deactivated.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ public:
     bool IsRunning(RoutineId id) const;
     size_t count() const;
 
-    // Resumes every routine waiting for this kind whose wait is over.
-    void Resume(WaitKind phase, const Time& time);
+    enum class Phase { FixedStep, AfterUpdate, EndOfFrame };
+    // Resumes every routine whose wait ends at this point of the frame.
+    void Resume(Phase phase, const Time& time);
 
     void AddInvoke(Component& owner, std::string method, double at, float repeat);
     void CancelInvoke(const Component& owner, std::string_view method);  // empty: all
@@ -38,11 +40,14 @@ public:
 private:
     struct Entry {
         RoutineId id;
-        Component* owner;
+        const Component* owner;
         Ref<Component> ownerRef;
         Routine::Handle handle;
         double deadline = 0;
+        uint64_t suspendFrame = 0;
+        uint64_t suspendFixedStep = 0;
         bool stopped = false;
+        bool executing = false;
     };
     struct InvokeEntry {
         Ref<Component> owner;
@@ -54,7 +59,8 @@ private:
     void Advance(Entry& e, const Time& time);  // resume once and read the next wait
     void Compact();
 
-    std::vector<Entry> entries_;
+    bool Ready(const Entry& e, Phase phase, const Time& time) const;
+    std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<InvokeEntry> invokes_;
     uint64_t nextId_ = 1;
     int resumeDepth_ = 0;

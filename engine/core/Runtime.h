@@ -88,6 +88,11 @@ private:
     void RunFixedSteps();
     void ApplyPendingSceneLoad();
     template <class F>
+    void ForSystems(F&& f) {
+        // Index loop: a hook may create another system.
+        for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+    }
+    template <class F>
     void ForScenes(F&& f) {
         f(*persistent_);
         f(*active_);

@@ -20,6 +20,7 @@ public:
     double fixedTime() const { return fixedTime_; }
     double realtimeSinceStartup() const { return realtime_; }
     uint64_t frameCount() const { return frameCount_; }
+    uint64_t fixedStepCount() const { return fixedStepCount_; }
     bool inFixedStep() const { return inFixedStep_; }
     int targetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -37,6 +38,7 @@ private:
     double realtime_ = 0;
     double fixedAccumulator_ = 0;
     uint64_t frameCount_ = 0;
+    uint64_t fixedStepCount_ = 0;
     bool inFixedStep_ = false;
     int targetFrameRate_ = -1;
 };

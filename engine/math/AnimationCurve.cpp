@@ -1,12 +1,14 @@
 #include "engine/math/AnimationCurve.h"
 
+#include <cstddef>
+
 namespace engine {
 
 float AnimationCurve::Evaluate(float t) const {
     if (keys.empty()) return 0.0f;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
+    std::size_t i = 1;
     while (i < keys.size() && keys[i].time < t) ++i;
     const Key& a = keys[i - 1];
     const Key& b = keys[i];
