@@ -143,8 +143,9 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     if (glm::dot(z, z) < 0.5f) return identity;
     Vector3 x = glm::cross(up, z);
     if (glm::dot(x, x) < 1e-10f) {
-        // forward is parallel to up: pick any perpendicular.
-        x = glm::cross(std::fabs(z.y) < 0.9f ? Vec::up : Vec::right, z);
+        // forward is parallel to up: keep right as close to +X as possible.
+        Vector3 hint = std::fabs(z.x) < 0.9f ? Vec::right : Vec::forward;
+        x = hint - z * glm::dot(hint, z);
     }
     x = glm::normalize(x);
     Vector3 y = glm::cross(z, x);

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+
+using namespace engine;
+using coretest::Recorder;
+
+namespace {
+
+struct Fixture {
+    std::vector<std::string> journal;  // outlives the runtime: OnDestroy writes to it
+    Runtime runtime{coretest::MakeRuntime()};
+    Recorder& Add(GameObject& go, const std::string& label) {
+        return go.AddComponent<Recorder>(&journal, label);
+    }
+};
+
+}  // namespace
+
+TEST(Lifecycle, AwakeAndEnableAtCreationStartBeforeFirstUpdateDestroyAtEndOfFrame) {
+    Fixture f;
+    GameObject& go = f.runtime.activeScene().CreateGameObject("a");
+    Recorder& r = f.Add(go, "a");
+    EXPECT_EQ(f.journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    f.runtime.Tick();
+    EXPECT_EQ(f.journal.back(), "a.Start");
+    EXPECT_EQ(r.updates, 1);
+    EXPECT_EQ(r.lateUpdates, 1);
+
+    Ref<Recorder> handle(&r);
+    f.runtime.activeScene().Destroy(go);
+    EXPECT_TRUE(handle);  // deferred to the end of the frame
+    f.runtime.Tick();
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(f.journal[f.journal.size() - 2], "a.OnDisable");
+    EXPECT_EQ(f.journal.back(), "a.OnDestroy");
+}
+
+TEST(Lifecycle, InactiveObjectIsAwokenOnFirstActivationOnly) {
+    Fixture f;
+    Scene& scene = f.runtime.activeScene();
+    GameObject& parent = scene.CreateGameObject("parent");
+    parent.SetActive(false);
+    GameObject& child = scene.CreateGameObject("child", &parent.transform());
+    Recorder& r = f.Add(child, "c");
+    EXPECT_TRUE(f.journal.empty());
+    f.runtime.Tick();
+    EXPECT_EQ(r.updates, 0);
+
+    parent.SetActive(true);
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(f.journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+    f.runtime.Tick();
+    f.runtime.Tick();
+    EXPECT_EQ(f.journal.back(), "c.Start");
+    EXPECT_EQ(r.updates, 2);
+}
+
+TEST(Lifecycle, DisabledComponentIsAwokenButNotEnabledOrUpdated) {
+    Fixture f;
+    GameObject& go = f.runtime.activeScene().CreateGameObject("a");
+    go.SetActive(false);
+    Recorder& r = f.Add(go, "a");
+    r.SetEnabled(false);
+    go.SetActive(true);
+    f.runtime.Tick();
+    EXPECT_EQ(f.journal, (std::vector<std::string>{"a.Awake"}));
+    EXPECT_EQ(r.updates, 0);
+    r.SetEnabled(true);
+    f.runtime.Tick();
+    EXPECT_EQ(f.journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start"}));
+    EXPECT_EQ(r.updates, 1);
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledTime) {
+    struct Case {
+        float timeScale;
+        int frames;
+        int expectedFixed;
+    };
+    // 120 frames of 1/120 s = 1 s of real time: 50 fixed steps at scale 1, 5 at scale 0.1.
+    for (Case c : {Case{1.0f, 120, 50}, Case{0.1f, 120, 5}}) {
+        Fixture f;
+        f.runtime.time().SetTimeScale(c.timeScale);
+        GameObject& go = f.runtime.activeScene().CreateGameObject("a");
+        Recorder& r = f.Add(go, "a");
+        for (int i = 0; i < c.frames; ++i) f.runtime.Tick();
+        EXPECT_EQ(r.updates, c.frames) << "scale " << c.timeScale;
+        EXPECT_NEAR(r.fixedUpdates, c.expectedFixed, 1) << "scale " << c.timeScale;
+        EXPECT_NEAR(f.runtime.time().time(), c.timeScale * 1.0, 1e-4);
+        EXPECT_NEAR(f.runtime.time().unscaledTime(), 1.0, 1e-4);
+    }
+}
+
+TEST(Lifecycle, DeltaTimeIsCappedAndScaled) {
+    Fixture f;
+    f.runtime.time().SetTimeScale(0.5f);
+    f.runtime.Tick(2.0f);
+    EXPECT_FLOAT_EQ(f.runtime.time().deltaTime(), Time::kMaximumDeltaTime * 0.5f);
+    EXPECT_FLOAT_EQ(f.runtime.time().unscaledDeltaTime(), 2.0f);
+}
+
+TEST(Lifecycle, DestroyedChildrenGoWithTheirParentAndHandlesReadNull) {
+    Fixture f;
+    Scene& scene = f.runtime.activeScene();
+    GameObject& parent = scene.CreateGameObject("parent");
+    GameObject& child = scene.CreateGameObject("child", &parent.transform());
+    Ref<GameObject> childRef(&child);
+    Ref<Transform> childTransform(&child.transform());
+    scene.Destroy(parent);
+    f.runtime.Tick();
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(childTransform);
+    EXPECT_EQ(childRef.get(), nullptr);
+    EXPECT_EQ(scene.objectCount(), 0u);
+}
+
+TEST(Lifecycle, DestroyWithDelayWaitsScaledSeconds) {
+    Fixture f;
+    Scene& scene = f.runtime.activeScene();
+    Ref<GameObject> go(&scene.CreateGameObject("a"));
+    scene.Destroy(*go, 0.5f);
+    for (int i = 0; i < 50; ++i) f.runtime.Tick();
+    EXPECT_TRUE(go);
+    for (int i = 0; i < 20; ++i) f.runtime.Tick();
+    EXPECT_FALSE(go);
+}
+
+TEST(Lifecycle, LookupsFollowHierarchyOrderAndSkipInactive) {
+    Fixture f;
+    Scene& scene = f.runtime.activeScene();
+    GameObject& root = scene.CreateGameObject("root");
+    GameObject& a = scene.CreateGameObject("a", &root.transform());
+    GameObject& a1 = scene.CreateGameObject("a1", &a.transform());
+    GameObject& b = scene.CreateGameObject("b", &root.transform());
+    Recorder& ra1 = f.Add(a1, "a1");
+    Recorder& rb = f.Add(b, "b");
+    auto all = root.GetComponentsInChildren<Recorder>();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], &ra1);
+    EXPECT_EQ(all[1], &rb);
+    a.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), &rb);
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(true), &ra1);
+    EXPECT_EQ(a1.GetComponentInParent<Transform>(), &a1.transform());
+    EXPECT_EQ(scene.Find("root/b"), &b);
+    EXPECT_EQ(scene.Find("a1"), nullptr);  // inactive
+    b.SetTag("Enemy");
+    EXPECT_EQ(scene.FindWithTag("Enemy"), &b);
+}
