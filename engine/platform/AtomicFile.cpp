@@ -1,0 +1,110 @@
+#include "engine/platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { Close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int Close() {
+        if (fd_ < 0) return 0;
+        int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int err) {
+    throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+void AtomicFile::Write(const std::filesystem::path& path, std::string_view data) {
+    std::string pattern = path.string() + ".tmp-XXXXXX";
+    std::vector<char> tempName(pattern.begin(), pattern.end());
+    tempName.push_back('\0');
+    FileDescriptor fd(::mkstemp(tempName.data()));
+    if (fd.get() < 0) Fail("cannot write", path, errno);
+    const std::filesystem::path temp(tempName.data());
+
+    auto failAndRemove = [&](int err) {
+        fd.Close();
+        ::unlink(temp.c_str());
+        Fail("cannot write", path, err);
+    };
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd.get(), data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failAndRemove(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0) failAndRemove(errno);
+    if (fd.Close() != 0) failAndRemove(errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        Fail("cannot write", path, err);
+    }
+    // Make the rename itself durable; a failure here cannot lose the file, so it is not fatal.
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0) ::fsync(dirFd.get());
+}
+
+std::string AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) Fail("cannot read", path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) Fail("cannot read", path, errno);
+    if (!S_ISREG(st.st_mode)) throw std::runtime_error("cannot read " + path.string() + ": not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        throw std::runtime_error("cannot read " + path.string() + ": " + std::to_string(st.st_size) +
+                                 " bytes is over the limit of " + std::to_string(maxBytes));
+    }
+    std::string out;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    // Read to the end, never past maxBytes: the file may have grown since fstat.
+    std::vector<char> chunk(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("cannot read", path, errno);
+        }
+        if (n == 0) break;
+        if (done + static_cast<size_t>(n) > maxBytes) {
+            throw std::runtime_error("cannot read " + path.string() + ": over the limit of " +
+                                     std::to_string(maxBytes) + " bytes");
+        }
+        if (done + static_cast<size_t>(n) > out.size()) out.resize(done + static_cast<size_t>(n));
+        std::memcpy(out.data() + done, chunk.data(), static_cast<size_t>(n));
+        done += static_cast<size_t>(n);
+    }
+    out.resize(done);
+    return out;
+}
+
+}  // namespace engine

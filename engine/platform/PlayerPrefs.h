@@ -1,0 +1,57 @@
+#pragma once
+// Key-value preference store (int, float and string values) kept in <data-dir>/prefs.json:
+//   {"version":1,"int":{...},"float":{...},"string":{...}}
+// Written atomically at the end of every frame in which something changed, and at shutdown.
+// A damaged file is moved aside to prefs.json.corrupt and the store starts empty. With no data
+// directory the values live in memory only.
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/System.h"
+
+namespace engine {
+
+class PlayerPrefs final : public System {
+public:
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+    static constexpr const char* kFileName = "prefs.json";
+
+    explicit PlayerPrefs(Runtime& runtime);
+
+    // A key holds one value of one type; reading it as another type gives the default.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes now if anything changed since the last write.
+    void Save();
+
+    // Empty when the store is memory-only.
+    const std::filesystem::path& path() const { return path_; }
+
+    void EndOfFrame() override;
+    void Shutdown() override;
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    void Load();
+    void Set(std::string_view key, Value value);
+    std::string Serialize() const;
+
+    std::filesystem::path path_;
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+    bool writeFailed_ = false;  // reported once until a write succeeds again
+};
+
+}  // namespace engine
