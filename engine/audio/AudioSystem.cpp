@@ -1,0 +1,100 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem(Runtime& runtime) : System(runtime) {
+    if (!runtime.options().headless) {
+        std::string error;
+        if (auto sdl = SdlAudioDevice::Open(mixer_, error)) {
+            runtime.log().Debug("audio: " + std::string(sdl->name()) + " at " + std::to_string(sdl->sampleRate()) +
+                                " Hz");
+            device_ = std::move(sdl);
+        } else {
+            runtime.log().Warning("audio: no sound device (" + error + "); continuing silent");
+        }
+    }
+    if (!device_) device_ = std::make_unique<NullAudioDevice>();
+}
+
+AudioSystem::~AudioSystem() { device_.reset(); }
+
+NullAudioDevice* AudioSystem::nullDevice() { return dynamic_cast<NullAudioDevice*>(device_.get()); }
+
+void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
+    if (!device) device = std::make_unique<NullAudioDevice>();
+    device_ = std::move(device);
+}
+
+void AudioSystem::Push(const AudioSource& s) {
+    mixer_.SetSource(s.GetInstanceID(), {s.volume, s.pitch, s.mute});
+}
+
+AudioMixer::VoiceId AudioSystem::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale,
+                                       bool oneShot, double startSeconds) {
+    if (!clip) return 0;
+    const AudioMixer::SourceId id = source.GetInstanceID();
+    Push(source);
+    if (std::none_of(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.id == id; }))
+        tracked_.push_back({Ref<AudioSource>(source), id});
+
+    AudioDevice::PlayRecord record;
+    record.clip = clip->name();
+    record.source = source.gameObject().name();
+    record.volumeScale = volumeScale;
+    record.volume = source.mute ? 0.0f : source.volume * volumeScale;
+    record.oneShot = oneShot;
+    record.loop = !oneShot && source.loop;
+    record.frame = runtime().time().frameCount();
+
+    AudioMixer::StartParams p;
+    p.source = id;
+    p.clip = std::move(clip);
+    p.volumeScale = volumeScale;
+    p.loop = record.loop;
+    p.oneShot = oneShot;
+    p.startSeconds = startSeconds;
+    p.frame = record.frame;
+    const AudioMixer::VoiceId voice = mixer_.Start(std::move(p));
+    if (voice) device_->Played(record);
+    return voice;
+}
+
+void AudioSystem::Forget(const AudioSource& source) {
+    const AudioMixer::SourceId id = source.GetInstanceID();
+    mixer_.ForgetSource(id);
+    std::erase_if(tracked_, [&](const Tracked& t) { return t.id == id; });
+}
+
+void AudioSystem::BeforeUpdate() {
+    const Time& time = runtime().time();
+    device_->Advance(mixer_, time.unscaledDeltaTime(), time.frameCount());
+    mixer_.Reap();
+}
+
+void AudioSystem::Render() {
+    for (auto it = tracked_.begin(); it != tracked_.end();) {
+        if (const AudioSource* s = it->source.get()) {
+            Push(*s);
+            ++it;
+        } else {
+            mixer_.ForgetSource(it->id);  // destroyed without telling us
+            it = tracked_.erase(it);
+        }
+    }
+}
+
+void AudioSystem::Shutdown() {
+    device_ = std::make_unique<NullAudioDevice>();
+    mixer_.Reap();
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// SdlAudioDevice: SDL2 audio output. SDL calls the mixer from its own thread; the device only
+// lives as long as the mixer it was opened on.
+
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    // Null, with the reason in error, when SDL has no usable audio output.
+    static std::unique_ptr<SdlAudioDevice> Open(AudioMixer& mixer, std::string& error, int rate = 48000);
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    std::string_view name() const override { return driver_; }
+    int sampleRate() const override { return rate_; }
+    int channels() const { return channels_; }
+
+private:
+    SdlAudioDevice() = default;
+    static void Callback(void* userdata, Uint8* stream, int len);
+
+    AudioMixer* mixer_ = nullptr;
+    SDL_AudioDeviceID device_ = 0;
+    int rate_ = 0;
+    int channels_ = 0;
+    std::string driver_;
+};
+
+}  // namespace engine
