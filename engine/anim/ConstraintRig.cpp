@@ -1,6 +1,7 @@
 #include "engine/anim/ConstraintRig.h"
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/math/Mathf.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
