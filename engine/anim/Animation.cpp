@@ -43,7 +43,8 @@ bool Animation::Play() {
 
 bool Animation::Play(std::string_view name) {
     if (playing_ && current_ == name) return true;
-    auto asset = runtime().system<AnimationLibrary>().Clip(name);
+    auto& library = runtime().system<AnimationLibrary>();
+    auto asset = library.HasClip(name) ? library.Clip(name) : nullptr;
     if (!asset) {
         runtime().log().Warning("Animation on '" + gameObject().name() + "': no clip '" + std::string(name) + "'");
         return false;
