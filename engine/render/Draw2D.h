@@ -27,11 +27,25 @@ struct DrawBatch2D {
 
 struct DrawList2D {
     std::vector<DrawBatch2D> batches;  // drawn in order
-    void Clear() { batches.clear(); }
-    // Appends a rectangle (two triangles), merging with the last batch when it can.
+    void Clear() {
+        batches.clear();
+        clip_ = false;
+    }
+    // Appends a rectangle (two triangles), merging with the last batch when it can: same texture
+    // and same clip.
     void AddQuad(const Vector2& min, const Vector2& max, const Color& color,
                  std::shared_ptr<const Texture> texture = nullptr, Vector2 uvMin = {0, 0},
                  Vector2 uvMax = {1, 1});
+    // Quads added from now on are clipped to the rectangle (x, y, width, height in pixels).
+    void SetClip(const Vector4& rect) {
+        clip_ = true;
+        clipRect_ = rect;
+    }
+    void ClearClip() { clip_ = false; }
+
+private:
+    bool clip_ = false;
+    Vector4 clipRect_{0, 0, 0, 0};
 };
 
 }  // namespace engine

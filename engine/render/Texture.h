@@ -24,6 +24,7 @@ public:
     void Resize(int width, int height, Color fill = Color::Clear());
     uint64_t version() const { return version_; }  // grows with every change
     bool linearFilter = true;
+    bool repeat = false;  // wrap uv outside [0, 1] (scrolling backgrounds) instead of clamping
     std::string name;
 
 private:

@@ -1,0 +1,84 @@
+#include "engine/platform/ScriptedPointer.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+ScriptedPointer::ScriptedPointer(Runtime& runtime) : System(runtime) {}
+
+std::vector<ScriptedPointer::Step> ScriptedPointer::Parse(std::string_view text, std::string_view sourceName) {
+    std::vector<Step> steps;
+    size_t lineNumber = 0, start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+            if (end == text.size()) break;
+            continue;
+        }
+        auto fail = [&](const std::string& what) {
+            throw ScriptedPointerError(std::string(sourceName) + " line " + std::to_string(lineNumber) + ": " + what);
+        };
+        json j = json::parse(line, nullptr, false);
+        if (j.is_discarded()) fail("not valid JSON");
+        if (!j.is_object()) fail("expected {\"frame\": N, \"x\": px, \"y\": px, \"down\": true|false}");
+        for (const char* key : {"frame", "x", "y", "down"})
+            if (!j.contains(key)) fail(std::string("missing \"") + key + "\"");
+        const json& frame = j["frame"];
+        if (!frame.is_number_integer() || frame.get<int64_t>() < 0) fail("\"frame\" must be a whole number >= 0");
+        if (!j["x"].is_number() || !j["y"].is_number()) fail("\"x\" and \"y\" must be numbers");
+        if (!j["down"].is_boolean()) fail("\"down\" must be true or false");
+        Step step;
+        step.frame = frame.get<uint64_t>();
+        step.position = {j["x"].get<float>(), j["y"].get<float>()};
+        if (!std::isfinite(step.position.x) || !std::isfinite(step.position.y)) fail("\"x\" and \"y\" must be finite");
+        step.down = j["down"].get<bool>();
+        if (!steps.empty() && step.frame < steps.back().frame)
+            fail("frame " + std::to_string(step.frame) + " comes after frame " + std::to_string(steps.back().frame));
+        steps.push_back(step);
+        if (end == text.size()) break;
+    }
+    return steps;
+}
+
+void ScriptedPointer::Load(std::string_view text, std::string_view sourceName) {
+    steps_ = Parse(text, sourceName);
+    next_ = 0;
+    held_ = false;
+    active_ = true;
+}
+
+void ScriptedPointer::LoadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptedPointerError("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    Load(text.str(), path.string());
+}
+
+void ScriptedPointer::BeforeUpdate() {
+    if (!active_) return;
+    const uint64_t frame = runtime().time().frameCount();
+    bool wentDown = false, wentUp = false;
+    while (next_ < steps_.size() && steps_[next_].frame <= frame) {
+        const Step& s = steps_[next_++];
+        if (s.down && !held_) wentDown = true;
+        if (!s.down && held_) wentUp = true;
+        held_ = s.down;
+        position_ = s.position;
+    }
+    runtime().input().SetPointerEvents(held_, wentDown, wentUp, position_);
+}
+
+}  // namespace engine

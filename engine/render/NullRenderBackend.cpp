@@ -1,0 +1,10 @@
+#include "engine/render/NullRenderBackend.h"
+
+namespace engine {
+
+bool NullRenderBackend::Screenshot(const std::filesystem::path& path, std::string& error) {
+    error = "cannot save " + path.string() + ": screenshots need the GL renderer (this run draws nothing)";
+    return false;
+}
+
+}  // namespace engine
