@@ -1,0 +1,20 @@
+#pragma once
+// The doll skin shop. Only the calls of the game flow so far; with no rare-doll offer the
+// level-complete sequence goes on at once.
+
+#include "engine/core/Component.h"
+
+class DollShopManager : public engine::Component {
+    COMPONENT(DollShopManager)
+public:
+    static engine::Ref<DollShopManager> instance;
+
+    void Awake() override;
+
+    void CheckRareDollOffer();   // run start
+    void CheckRarePanelAtLC();   // level complete
+    void GetRareDollReward();    // reward id 4
+    void UnLockAvailable();      // refresh the affordable-skin marker
+
+    void Methods(engine::MethodList& m) override;
+};

@@ -1,0 +1,29 @@
+#include "game/presentation/AdManager.h"
+
+#include "engine/core/Runtime.h"
+#include "game/flow/GameManager.h"
+
+engine::Ref<AdManager> AdManager::instance;
+
+void AdManager::Awake() { instance = this; }
+
+void AdManager::ShowInterstitialAd(bool /*atGameOver*/) {
+    ++interstitialRequests;
+    runtime().log().Info("Show interstitial Called");
+}
+
+void AdManager::ShowRewardAd(int id) {
+    rewardId = id;
+    // No ad service yet: the view completes at once.
+    if (GameManager::instance) GameManager::instance->GetReward(rewardId);
+}
+
+void AdManager::Fields(engine::FieldVisitor& v) {
+    VISIT(v, rewardId);
+    VISIT(v, askForFeedback);
+}
+
+void AdManager::Methods(engine::MethodList& m) {
+    m.Add("ShowInterstitialAd", &AdManager::ShowInterstitialAd);
+    m.Add("ShowRewardAd", &AdManager::ShowRewardAd);
+}

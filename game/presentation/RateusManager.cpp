@@ -1,0 +1,7 @@
+#include "game/presentation/RateusManager.h"
+
+void RateusManager::ActiveRateusPanel(int /*levelNumber*/) {}
+
+void RateusManager::Fields(engine::FieldVisitor& v) { VISIT(v, rateusPanel); }
+
+void RateusManager::Methods(engine::MethodList& m) { m.Add("ActiveRateusPanel", &RateusManager::ActiveRateusPanel); }
