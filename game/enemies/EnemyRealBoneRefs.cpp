@@ -1,0 +1,3 @@
+#include "game/enemies/EnemyRealBoneRefs.h"
+
+void EnemyRealBoneRefs::Fields(engine::FieldVisitor& v) { VISIT(v, realBodyPuppetChildTrans); }
