@@ -57,7 +57,9 @@ void TweenSystem::Animate(float) {
             if (s->begin) s->begin();
         }
         s->elapsed += dt;
-        float progress = s->duration > 0 ? std::min(s->elapsed / s->duration, 1.0f) : 1.0f;
+        // Summed frame times fall a hair short of the duration; that still counts as done.
+        bool done = s->elapsed + 1e-5f >= s->duration;
+        float progress = done ? 1.0f : s->elapsed / s->duration;
         if (s->apply) s->apply(EaseValue(s->ease, progress));
         if (progress >= 1 && !s->finished && s->owner) {
             s->finished = true;
