@@ -1,0 +1,51 @@
+#include "game/flow/SaveSystem.h"
+
+#include <system_error>
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/PlayerPrefs.h"
+
+std::filesystem::path SaveSystem::PathOf(const engine::Runtime& runtime, std::string_view fileName) {
+    const auto& dir = runtime.options().dataDirectory;
+    if (dir.empty()) return {};
+    // The names begin with the separator: the data directory followed directly by the name.
+    return std::filesystem::path(dir.string() + std::string(fileName));
+}
+
+bool SaveSystem::Write(engine::Runtime& runtime, std::string_view fileName, const DataHolder& record) {
+    const std::filesystem::path path = PathOf(runtime, fileName);
+    if (path.empty()) return false;  // no data directory: nothing is stored this run
+    try {
+        engine::AtomicFile::Write(path, record.Serialize());
+        return true;
+    } catch (const std::exception& e) {
+        runtime.log().Error(std::string("cannot save ") + std::string(fileName) + ": " + e.what());
+        return false;
+    }
+}
+
+std::optional<DataHolder> SaveSystem::Load(engine::Runtime& runtime, std::string_view fileName,
+                                           const std::function<bool()>& saveFromOwner) {
+    const std::filesystem::path path = PathOf(runtime, fileName);
+    if (path.empty()) return std::nullopt;
+    auto& prefs = runtime.system<engine::PlayerPrefs>();
+    const std::string key(fileName);
+    std::error_code ec;
+    if (!prefs.HasKey(key)) {
+        // A file without its key is left over from a cleared store: never trust it.
+        std::filesystem::remove(path, ec);
+        if (ec) {
+            runtime.log().Warning("cannot remove untrusted save " + path.string() + ": " + ec.message());
+            return std::nullopt;
+        }
+        prefs.SetInt(key, 1);
+    }
+    if (!std::filesystem::exists(path, ec)) saveFromOwner();
+    try {
+        return DataHolder::Deserialize(engine::AtomicFile::Read(path, engine::kNrbfMaxStreamBytes));
+    } catch (const std::exception& e) {
+        runtime.log().Warning("cannot load " + key + " (" + e.what() + "); keeping the current values");
+        return std::nullopt;
+    }
+}
