@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "AudioTestSupport.h"
+#include "engine/audio/SdlAudioDevice.h"
+
+using namespace engine;
+
+// SDL's "disk" driver writes what the callback mixes to a file: the real device path, no speakers.
+TEST(SdlAudioDevice, CallbackMixesPlayingVoicesIntoTheOutput) {
+    const auto file = std::filesystem::temp_directory_path() / ("voodoria_audio_" + std::to_string(::getpid()) + ".raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    {
+        AudioMixer mixer;
+        std::string error;
+        auto device = SdlAudioDevice::Open(mixer, error);
+        if (!device) GTEST_SKIP() << "no SDL disk audio driver: " << error;
+        EXPECT_EQ(device->name(), "sdl:disk");
+        AudioMixer::StartParams p;
+        p.clip = audiotest::Flat("tone", 0.05f, 0.5f);
+        p.volumeScale = 0.5f;
+        auto voice = mixer.Start(p);
+        for (int i = 0; i < 400 && mixer.IsPlaying(voice); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(mixer.IsPlaying(voice));
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float s;
+    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+    std::filesystem::remove(file);
+    const auto heard = std::count_if(samples.begin(), samples.end(), [](float x) { return std::abs(x - 0.25f) < 1e-4f; });
+    EXPECT_NEAR(static_cast<double>(heard), 0.05 * 48000 * 2, 0.01 * 48000 * 2);  // 50 ms, two channels
+}
