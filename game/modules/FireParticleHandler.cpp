@@ -1,0 +1,1 @@
+#include "game/modules/FireParticleHandler.h"
