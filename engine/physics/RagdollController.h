@@ -1,0 +1,63 @@
+#pragma once
+// RagdollController: runs a ragdoll (bones with rigid bodies and joints) in one of two states.
+// Alive: before each step every bone is driven towards its target pose, with a strength set by
+// pinWeight (1 follows the pose exactly, 0 leaves the bone free). Dead: no drive, the body is
+// limp under gravity. The state can be switched at any time.
+//
+// The target pose of bone i is targets[i] (for example an animated copy of the skeleton); with
+// no target it is the bone's rest pose captured at Awake, relative to this object (relative to
+// the parent when this object is itself a bone), so the rest pose moves with the rig.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/MathTypes.h"
+
+namespace engine {
+
+class Rigidbody;
+class Transform;
+
+class RagdollController final : public Component {
+    COMPONENT(RagdollController)
+public:
+    enum class State { Alive = 0, Dead = 1 };
+
+    std::vector<Ref<Rigidbody>> bones;  // empty at Awake: every Rigidbody on and under this object
+    std::vector<Ref<Transform>> targets;
+    float maxDriveSpeed = 20;          // metres per second the drive may ask for
+    float maxDriveAngularSpeed = 40;   // radians per second
+
+    State state() const { return state_; }
+    void SetState(State s) { state_ = s; }
+    bool isAlive() const { return state_ == State::Alive; }
+    void SetAlive() { state_ = State::Alive; }
+    void SetDead() { state_ = State::Dead; }
+    float pinWeight() const { return pinWeight_; }
+    void SetPinWeight(float w);
+
+    // Takes the bones' current pose as the rest pose.
+    void CaptureRestPose();
+    // Where bone i is driven to (world space); false when the bone has no target.
+    bool TargetPose(size_t i, Vector3& position, Quaternion& rotation) const;
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void Fields(FieldVisitor& v) override;
+    void Methods(MethodList& m) override;
+
+private:
+    void SetStateValue(int s) { state_ = s == 1 ? State::Dead : State::Alive; }
+    const Transform* ReferenceFrame() const;
+
+    State state_ = State::Alive;
+    float pinWeight_ = 1;
+    struct Pose {
+        Vector3 position{0.0f};
+        Quaternion rotation{1, 0, 0, 0};
+    };
+    std::vector<Pose> rest_;
+};
+
+}  // namespace engine
