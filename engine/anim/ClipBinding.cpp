@@ -10,9 +10,21 @@ namespace engine {
 
 namespace {
 
+Transform* FindDescendant(Transform& t, const std::string& name) {
+    for (Transform* c : t.children())
+        if (c->gameObject().name() == name) return c;
+    for (Transform* c : t.children())
+        if (Transform* found = FindDescendant(*c, name)) return found;
+    return nullptr;
+}
+
+// "a/b" is a path from the root; a bare name that is not a child is looked for deeper down, so
+// humanoid clips can name bones without spelling out the skeleton.
 Transform* Resolve(GameObject& root, const std::string& path) {
     if (path.empty()) return &root.transform();
-    return root.transform().Find(path);
+    if (Transform* t = root.transform().Find(path)) return t;
+    if (path.find('/') == std::string::npos) return FindDescendant(root.transform(), path);
+    return nullptr;
 }
 
 Vector3 Sample3(const KeyframeTrack& track, float t) {
