@@ -1,13 +1,18 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "AnimTestScene.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/Animator.h"
+#include "engine/math/Mathf.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -152,4 +157,72 @@ TEST(AnimationContent, ShippedClipsAndControllersAreCompleteAndConsistent) {
         std::sort(states.begin(), states.end());
         EXPECT_EQ(std::unique(states.begin(), states.end()), states.end()) << w.controller;
     }
+}
+
+namespace {
+
+// The humanoid skeleton of content/animations/README.md, rest rotations identity.
+struct Humanoid : animtest::AnimScene {
+    GameObject& root = Make("Enemy");
+    std::map<std::string, GameObject*> bones;
+
+    void Build() {
+        auto add = [&](const std::string& name, const std::string& parent, Vector3 at) {
+            GameObject& b = Make(name, parent.empty() ? &root : bones.at(parent));
+            b.transform().SetLocalPosition(at);
+            bones[name] = &b;
+        };
+        add("pelvis", "", {0, 1, 0});
+        add("spine_01", "pelvis", {0, 0.1f, 0});
+        add("spine_02", "spine_01", {0, 0.15f, 0});
+        add("spine_03", "spine_02", {0, 0.15f, 0});
+        add("neck_01", "spine_03", {0, 0.15f, 0});
+        add("head", "neck_01", {0, 0.1f, 0});
+        for (const char* side : {"l", "r"}) {
+            std::string s = side;
+            float x = s == "l" ? -1.0f : 1.0f;
+            add("clavicle_" + s, "spine_03", {0.1f * x, 0.1f, 0});
+            add("upperarm_" + s, "clavicle_" + s, {0.1f * x, 0, 0});
+            add("lowerarm_" + s, "upperarm_" + s, {0, -0.3f, 0});
+            add("hand_" + s, "lowerarm_" + s, {0, -0.25f, 0});
+            add("thigh_" + s, "pelvis", {0.1f * x, -0.05f, 0});
+            add("calf_" + s, "thigh_" + s, {0, -0.45f, 0});
+            add("foot_" + s, "calf_" + s, {0, -0.45f, 0});
+        }
+    }
+    float PitchOf(const std::string& bone) const {
+        // Where the limb points, as a forward (+) or backward (-) swing in degrees.
+        Vector3 down = Quat::Rotate(bones.at(bone)->transform().localRotation(), {0, -1, 0});
+        return std::atan2(down.z, -down.y) * Mathf::Rad2Deg;
+    }
+};
+
+}  // namespace
+
+TEST(AnimationContent, EnemyWalkSwingsLegsOppositeAndGetUpEndsStanding) {
+    Humanoid h;
+    h.runtime.log().SetEchoLevel(Log::Level::Silent);
+    h.library().LoadDirectory(std::filesystem::path(VOODORIA_CONTENT_DIR) / "animations");
+    h.Build();
+    Animator& a = h.root.AddComponent<Animator>();
+    a.controller = "EnemyHumanoid";
+    a.SetInteger("AnimNumber", 1);
+    h.Run(0.5f);  // past the crossfade, at the left leg's forward swing
+    EXPECT_EQ(a.currentState(), "Walk");
+    float left = h.PitchOf("thigh_l"), right = h.PitchOf("thigh_r");
+    EXPECT_GT(std::fabs(left), 10);
+    EXPECT_LT(left * right, 0) << left << " " << right;
+    // Knees bend backwards only.
+    for (int i = 0; i < 60; ++i) {
+        h.Frames(1);
+        EXPECT_LE(h.PitchOf("calf_l"), 0.5f);
+        EXPECT_LE(h.PitchOf("calf_r"), 0.5f);
+    }
+
+    a.SetInteger("AnimNumber", 100);
+    h.Run(1.5f);
+    EXPECT_EQ(a.currentState(), "GetUp");
+    for (auto& [name, bone] : h.bones)
+        EXPECT_NEAR(Quat::Angle(bone->transform().localRotation(), Quat::identity), 0, 0.5) << name;
+    EXPECT_NEAR(h.bones["pelvis"]->transform().localPosition().y, 1, 1e-3);
 }
