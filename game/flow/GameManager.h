@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/flow/NewPowerData.h"
 #include "game/player/PlayerControls.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ class Animation;
 class Image;
 class Text;
 }  // namespace engine
+
+// Scene files configure the tutorial flags as {"newPowerData": [..]} records.
+void Visit(engine::FieldVisitor& v, const char* name, NewPowerData& record);
 
 class PowerOrderManager;
 class RateusManager;
@@ -26,11 +30,9 @@ class GameManager : public engine::Component {
 public:
     enum class GameState { HomeScreen = 0, Running = 1, LevelComplete = 2, GameOver = 3 };
 
-    // Tutorial-pending flags of one control type (1 = the power's first-use tutorial is due).
-    struct NewPowerData {
-        std::vector<int> newPowerData;
-        void Fields(engine::FieldVisitor& v) { VISIT(v, newPowerData); }
-    };
+    // Tutorial-pending flags of one control type (1 = the power's first-use tutorial is due);
+    // the same record the save files carry.
+    using NewPowerData = ::NewPowerData;
 
     static engine::Ref<GameManager> instance;
 
@@ -143,6 +145,10 @@ public:
     void Methods(engine::MethodList& m) override;
 
 private:
+    // By-name calls carry one argument: the others take their defaults.
+    void RestartAfterDelay(float delayTime) { RestartAfterTransition(delayTime, true); }
+    void AddCoinAndShow(int count) { AddCoin(count, true); }
+
     engine::Routine LevelCompleteSequence();
     engine::Routine UnlockSliderRoutine(int increaseValue);
     engine::Routine RestartRoutine(float delayTime, bool showAd);

@@ -1,0 +1,26 @@
+#pragma once
+// The boot scene's only component: picks the level scene for the stored position
+// "sceneNumber" (1..40, wrapping to 1 above 40) from finalLevelOrder and loads it.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class LevelLoader : public engine::Component {
+    COMPONENT(LevelLoader)
+public:
+    static constexpr int kLevelCount = 40;
+
+    std::vector<int> finalLevelOrder;  // build index per position; entry 0 unused
+    std::vector<int> funNBonusLevelOrder;
+    std::vector<int> bonusRewardLevelOrder;
+    int sceneNumber = 0;  // configured, not consulted
+
+    void Start() override;
+
+    // The build index for the stored position, after creating and wrapping the keys; -1 (with
+    // an error logged) when the order has no usable entry for it.
+    int PickScene();
+
+    void Fields(engine::FieldVisitor& v) override;
+};
