@@ -69,6 +69,11 @@ std::shared_ptr<const AudioClip> AudioLibrary::Find(std::string_view name) {
     return it->second.clip;
 }
 
+void AudioLibrary::SynthesizeAll() {
+    for (auto& [name, entry] : entries_)
+        if (!entry.clip) entry.clip = SoundSynth::Render(name, entry.description);
+}
+
 std::vector<std::string> AudioLibrary::Names() const {
     std::vector<std::string> out;
     for (const auto& [name, entry] : entries_) out.push_back(name);

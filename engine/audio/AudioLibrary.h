@@ -34,6 +34,8 @@ public:
     void Add(std::shared_ptr<const AudioClip> clip);
 
     std::shared_ptr<const AudioClip> Find(std::string_view name);  // null if unknown
+    // Synthesises every clip now (start-up), so no first play pays for it.
+    void SynthesizeAll();
     bool Has(std::string_view name) const { return entries_.count(name) != 0; }
     std::vector<std::string> Names() const;
     // Every clip directly inside a folder ("pinStabSounds" -> "pinStabSounds/0", ...), in name order.

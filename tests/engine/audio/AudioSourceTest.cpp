@@ -184,3 +184,43 @@ TEST(AudioSource, SceneFileNamesTheClipAndPlayOnAwakeStartsIt) {
     EXPECT_EQ(w.device().plays().size(), 2u);
     EXPECT_EQ(copy.GetComponent<AudioSource>()->clip.name(), "ambience");
 }
+
+namespace {
+// Stands in for a game component with one clip and a variant list.
+class ClipHolder : public Component {
+    COMPONENT(ClipHolder)
+public:
+    AudioClipRef single;
+    std::vector<AudioClipRef> variants;
+    void Fields(FieldVisitor& v) override {
+        Component::Fields(v);
+        VISIT(v, single);
+        VISIT(v, variants);
+    }
+};
+}  // namespace
+
+TEST(AudioClipRef, ClipFieldsAndListsLoadDumpAndResolveByName) {
+    World w;
+    w.runtime.types().Register<ClipHolder>();
+    w.library.Add(Flat("hit/0", 0.1f));
+    w.library.Add(Flat("hit/1", 0.2f));
+    w.library.Add(Flat("boom", 0.3f));
+    GameObject& go = SceneFile::LoadObject(w.runtime.activeScene(), nlohmann::json::parse(R"(
+        {"name": "Manager", "components": [{"type": "ClipHolder", "single": "boom",
+                                            "variants": ["hit/0", "hit/1"]}]})"));
+    auto* holder = go.GetComponent<ClipHolder>();
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(holder->variants.size(), 2u);
+    EXPECT_EQ(holder->variants[1].Resolve(w.library)->name(), "hit/1");
+    EXPECT_FLOAT_EQ(holder->single.Resolve(w.library)->length(), 0.3f);
+
+    const auto dump = SceneFile::Dump(go);
+    EXPECT_EQ(dump["components"][0]["single"], "boom");
+    EXPECT_EQ(dump["components"][0]["variants"], nlohmann::json::array({"hit/0", "hit/1"}));
+
+    // Renaming through a load drops the old clip.
+    holder->single.SetName("hit/0");
+    EXPECT_EQ(holder->single.Resolve(w.library)->name(), "hit/0");
+    EXPECT_EQ(w.library.Group("hit").size(), 2u);
+}
