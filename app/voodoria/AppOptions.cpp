@@ -1,0 +1,79 @@
+#include "AppOptions.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out, T min, T max) {
+    T v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* AppOptions::Usage() {
+    return "usage: voodoria [--data-dir DIR] [--headless] [--frames N] [--autoplay] [--levels N]\n"
+           "                [--seed S] [--screenshot FILE.png] [--summary FILE|-] [--input FILE]\n"
+           "                [--width W --height H]\n";
+}
+
+bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--data-dir needs a directory", false;
+            out.dataDir = v;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseNumber<long long>(v, out.frames, 1, 1LL << 40))
+                return error = "--frames needs a positive whole number, not '" + v + "'", false;
+        } else if (a == "--levels") {
+            if (!value(v)) return false;
+            if (!ParseNumber<int>(v, out.levels, 1, 1000000))
+                return error = "--levels needs a positive whole number, not '" + v + "'", false;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseNumber<uint64_t>(v, out.seed, 0, UINT64_MAX))
+                return error = "--seed needs a whole number, not '" + v + "'", false;
+            out.seedGiven = true;
+        } else if (a == "--width" || a == "--height") {
+            if (!value(v)) return false;
+            int& target = a == "--width" ? out.width : out.height;
+            if (!ParseNumber<int>(v, target, 64, 8192))
+                return error = a + " needs a size in pixels from 64 to 8192, not '" + v + "'", false;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            out.screenshot = v;
+        } else if (a == "--summary") {
+            if (!value(v)) return false;
+            out.summary = v;
+        } else if (a == "--input") {
+            if (!value(v)) return false;
+            out.input = v;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}

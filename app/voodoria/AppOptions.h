@@ -1,0 +1,27 @@
+#pragma once
+// The game's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    std::optional<std::string> dataDir;
+    bool headless = false;
+    long long frames = 0;  // 0: no limit
+    bool autoplay = false;
+    int levels = 0;        // 0: no limit
+    uint64_t seed = 12345;
+    bool seedGiven = false;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> summary;  // a path, or "-" for stdout
+    std::optional<std::string> input;
+    int width = 540;
+    int height = 960;
+    bool help = false;
+
+    // Parses argv; on a bad argument returns false and sets error to one line naming it.
+    static bool Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+    static const char* Usage();
+};

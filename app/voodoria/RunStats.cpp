@@ -1,0 +1,49 @@
+#include "RunStats.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "game/enemies/EnemyController.h"
+#include "game/flow/GameManager.h"
+#include "game/powers/PowerUpgradeManager.h"
+
+RunStats::RunStats(engine::Runtime& runtime, bool autoplay) : runtime_(runtime), autoplay_(autoplay) {}
+
+void RunStats::BeforeFrame() {}
+
+void RunStats::AfterFrame() {
+    GameManager* gm = GameManager::instance.get();
+    if (gm != lastManager_) {
+        // A new level scene: its enemies are new objects.
+        lastManager_ = gm;
+        lastState_ = gm ? static_cast<int>(gm->gameState) : -1;
+        deadEnemies_.clear();
+    }
+    if (!gm) return;
+    int state = static_cast<int>(gm->gameState);
+    if (state != lastState_) {
+        if (gm->gameState == GameManager::GameState::LevelComplete) ++levelsCompleted_;
+        if (gm->gameState == GameManager::GameState::GameOver) ++gameOvers_;
+        lastState_ = state;
+    }
+    for (EnemyController* e : runtime_.activeScene().FindObjectsOfType<EnemyController>(true))
+        if (e->IsDead() && deadEnemies_.insert(e->GetInstanceID()).second) ++kills_;
+}
+
+nlohmann::json RunStats::Summary() const {
+    auto& prefs = runtime_.system<engine::PlayerPrefs>();
+    const GameManager* gm = GameManager::instance.get();
+    const PowerUpgradeManager* pu = PowerUpgradeManager::instance.get();
+    const auto& t = runtime_.time();
+    return {{"frames", t.frameCount()},
+            {"levels_completed", levelsCompleted_},
+            {"game_overs", gameOvers_},
+            {"kills", kills_},
+            {"souls", pu ? pu->soulCount : 0},
+            {"coins", gm ? gm->coinCount : 0},
+            {"level_number", gm ? gm->levelNumber : 0},
+            {"scene_number", prefs.GetInt("sceneNumber", 1)},
+            {"wall_seconds", 0.0},
+            {"sim_seconds", t.time()},
+            {"autoplay", autoplay_}};
+}

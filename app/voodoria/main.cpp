@@ -1,0 +1,154 @@
+// voodoria: the game. A desktop window by default; --headless runs without window or audio
+// device at a fixed 1/120 s frame time, as fast as the CPU allows.
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "AppOptions.h"
+#include "RunStats.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneFile.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/ScriptedPointer.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "voodoria: %s\n", message.c_str());
+    return 2;
+}
+
+// content/scenes/build.json lists the scene files by build index (index 0 is the boot scene).
+void RegisterScenes(engine::Runtime& runtime) {
+    const auto dir = runtime.options().contentDirectory / "scenes";
+    const auto list = dir / "build.json";
+    std::ifstream in(list);
+    if (!in) throw engine::SceneFileError("no scene list " + list.string());
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw engine::SceneFileError("scene list " + list.string() + ": " + e.what());
+    }
+    if (!j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+        throw engine::SceneFileError("scene list " + list.string() + ": expected {\"scenes\": [file, ...]}");
+    int index = 0;
+    for (const auto& file : j["scenes"]) {
+        if (!file.is_string()) throw engine::SceneFileError("scene list " + list.string() + ": entries are file names");
+        runtime.sceneManager().Register(index++, (dir / file.get<std::string>()).string());
+    }
+}
+
+bool WriteSummary(const std::string& target, const nlohmann::json& summary) {
+    const std::string text = summary.dump() + "\n";
+    if (target == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return true;
+    }
+    std::ofstream out(target, std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions opt;
+    std::string error;
+    if (!AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
+        std::fputs(AppOptions::Usage(), stderr);
+        return Fail(error);
+    }
+    if (opt.help) {
+        std::fputs(AppOptions::Usage(), stdout);
+        return 0;
+    }
+
+    engine::RuntimeOptions ro;
+    try {
+        ro.dataDirectory = engine::DataDirectory::Resolve(opt.dataDir ? std::filesystem::path(*opt.dataDir)
+                                                                      : std::filesystem::path());
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    ro.headless = opt.headless;
+    ro.seed = opt.seed;
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    try {
+        engine::Runtime runtime(ro);
+        runtime.log().SetCapture(false);
+        runtime.screen() = {opt.width, opt.height};
+        RegisterGameTypes(runtime.types());
+        runtime.system<engine::PlayerPrefs>();
+
+        if (opt.input) {
+            try {
+                runtime.system<engine::ScriptedPointer>().LoadFile(*opt.input);
+            } catch (const std::exception& e) {
+                return Fail(e.what());
+            }
+        }
+        auto& render = runtime.system<engine::RenderSystem>();
+        if (!opt.headless) {
+            auto& window = runtime.system<engine::Window>();
+            engine::WindowOptions wo;
+            wo.width = opt.width;
+            wo.height = opt.height;
+            if (!window.Open(wo)) return Fail("cannot open a window: " + window.error() + " (try --headless)");
+            if (opt.input) window.SetPointerInput(false);
+            if (!render.UseGl(&error)) return Fail("cannot draw: " + error);
+        }
+
+        RegisterScenes(runtime);
+        RunStats stats(runtime, opt.autoplay);
+        runtime.LoadSceneNow(0);
+
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        const auto frameBudget = std::chrono::microseconds(1000000 / 120);
+        while (!runtime.input().quitRequested()) {
+            if (opt.frames && static_cast<long long>(runtime.time().frameCount()) >= opt.frames) break;
+            if (opt.levels && stats.levelsCompleted() >= opt.levels) break;
+            float dt = engine::Runtime::kHeadlessFrameTime;
+            if (!opt.headless) {
+                auto now = clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+            stats.BeforeFrame();
+            runtime.Tick(dt);
+            stats.AfterFrame();
+            if (!opt.headless) {
+                auto spent = clock::now() - last;
+                if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+            }
+        }
+
+        if (opt.screenshot && !render.Screenshot(*opt.screenshot, &error))
+            return Fail("screenshot " + *opt.screenshot + ": " + error);
+        if (opt.summary) {
+            nlohmann::json summary = stats.Summary();
+            summary["wall_seconds"] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (!WriteSummary(*opt.summary, summary)) return Fail("cannot write summary " + *opt.summary);
+        }
+        runtime.Shutdown();
+    } catch (const engine::SceneFileError& e) {
+        return Fail(e.what());
+    } catch (const std::exception& e) {
+        return Fail(std::string("stopped: ") + e.what());
+    }
+    return 0;
+}

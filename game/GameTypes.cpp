@@ -1,0 +1,21 @@
+#include "game/GameTypes.h"
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "game/enemies/EnemyTypes.h"
+#include "game/flow/FlowTypes.h"
+#include "game/presentation/PresentationTypes.h"
+
+void RegisterGameTypes(engine::TypeRegistry& types) {
+    engine::RegisterCoreTypes(types);
+    engine::RegisterPhysicsTypes(types);
+    engine::RegisterAnimTypes(types);
+    engine::RegisterRenderTypes(types);
+    engine::RegisterAudioTypes(types);
+    RegisterFlowTypes(types);
+    RegisterPresentationTypes(types);
+    RegisterEnemyTypes(types);
+}
