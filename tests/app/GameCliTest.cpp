@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#ifdef VOODORIA_EXE
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string stderrText;
+};
+
+// Runs the game with arguments (already shell-safe in these tests) and captures stderr.
+Result Run(const std::string& args) {
+    std::string cmd = std::string(VOODORIA_EXE) + " " + args + " 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 512> buf{};
+    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+TEST(GameCli, BadArgumentsGiveOneClearLineAndExitCode2) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--frames", "--frames needs a value"},
+        {"--frames ten", "--frames needs a positive whole number"},
+        {"--frames -3", "--frames needs a value"},
+        {"--levels 0", "--levels needs a positive whole number"},
+        {"--width 10 --height 20", "--width needs a size"},
+        {"--seed x", "--seed needs a whole number"},
+        {"--fly", "unknown option '--fly'"},
+        {"--headless --data-dir /proc/voodoria-cannot-exist", "voodoria"},
+        {"--headless --input /nonexistent/input.jsonl", "input"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.args << " -> " << r.stderrText;
+        EXPECT_EQ(r.stderrText.find("Sanitizer"), std::string::npos) << r.stderrText;
+    }
+}
+
+#endif
