@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AnimTestScene.h"
+#include "engine/anim/AnimTypes.h"
 #include "engine/core/Event.h"
+#include "engine/core/SceneFile.h"
 #include "engine/math/Mathf.h"
 
 using namespace engine;
@@ -164,4 +166,28 @@ TEST(SplineFollower, TriggerAtTheStartFiresOnLeavingIt) {
     r.follower.followSpeed = 1;
     r.Frames(3);
     EXPECT_EQ(r.listener.Count("Hit"), 1);
+}
+
+TEST(SplineFollower, RouteLoadsFromASceneFileWithItsTriggers) {
+    AnimScene s;
+    RegisterAnimTypes(s.runtime.types());
+    s.runtime.types().Register<Listener>();
+    SceneFile::Load(s.scene(), nlohmann::json::parse(R"({"name": "Route", "objects": [
+        {"name": "Manager", "id": "m", "components": [{"type": "Listener"}]},
+        {"name": "Path", "id": "path", "position": [0, 0, 5], "components": [{"type": "SplinePath",
+            "points": [[0, 0, 0], [0, 0, 10]],
+            "triggers": [{"name": "stop", "position": 0.5,
+                          "onCross": {"calls": [{"target": "m", "method": "Mark", "argument": 3}]}}]}]},
+        {"name": "Rider", "components": [{"type": "SplineFollower", "path": "path", "followSpeed": 10,
+                                          "percent": 0.2}]}
+    ]})"));
+    GameObject* rider = s.scene().Find("Rider");
+    ASSERT_TRUE(rider);
+    s.Frames(1);
+    auto* f = rider->GetComponent<SplineFollower>();
+    ASSERT_TRUE(f && f->path);
+    EXPECT_NEAR(rider->transform().position().z, 7.08f, 0.01f);  // 0.2 of the way, plus one frame
+    s.Run(0.5f);
+    auto* listener = s.scene().Find("Manager")->GetComponent<Listener>();
+    EXPECT_EQ(listener->args, (std::vector<int>{3}));
 }
