@@ -1,0 +1,447 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/SpriteLibrary.h"
+
+namespace engine {
+
+namespace {
+
+Matrix4 Trs(const Transform& t) {
+    return glm::translate(Matrix4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(Matrix4(1), t.localScale());
+}
+
+Vector3 Apply(const Matrix4& m, Vector3 p) { return Vector3(m * Vector4(p, 1)); }
+
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+// Inside a convex quad whichever way it winds (edges included).
+bool InQuad(Vector2 p, const std::array<Vector2, 4>& q) {
+    bool pos = false, neg = false;
+    for (int i = 0; i < 4; ++i) {
+        const float c = Cross(q[(i + 1) % 4] - q[i], p - q[i]);
+        if (c > 1e-4f) pos = true;
+        if (c < -1e-4f) neg = true;
+    }
+    return !(pos && neg);
+}
+
+bool InClip(Vector2 p, const Vector4& c) { return p.x >= c.x && p.y >= c.y && p.x <= c.x + c.z && p.y <= c.y + c.w; }
+
+Vector4 Intersect(const Vector4& a, const Vector4& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Canvas* RootCanvasOf(const Transform& t) {
+    Canvas* root = nullptr;
+    for (const Transform* p = &t; p; p = p->parent())
+        if (auto* c = p->gameObject().GetComponent<Canvas>(); c && c->enabled()) root = c;
+    return root;
+}
+
+void Append(DrawList2D& out, const UiMesh::Part& part, const std::vector<Vertex2D>& verts, bool clip,
+            const Vector4& clipRect) {
+    if (verts.empty()) return;
+    bool merge = !out.batches.empty() && out.batches.back().texture == part.texture &&
+                 out.batches.back().clip == clip && (!clip || out.batches.back().clipRect == clipRect);
+    if (!merge) {
+        DrawBatch2D b;
+        b.texture = part.texture;
+        b.clip = clip;
+        b.clipRect = clipRect;
+        out.batches.push_back(std::move(b));
+    }
+    auto& v = out.batches.back().vertices;
+    v.insert(v.end(), verts.begin(), verts.end());
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Runtime& runtime) : System(runtime), fonts_(&runtime.log()) {
+    overlayId_ = runtime.system<RenderSystem>().AddOverlayProvider([this](DrawList2D& list) { BuildDrawList(list); });
+}
+
+UiSystem::~UiSystem() {
+    if (auto* rs = runtime().findSystem<RenderSystem>()) rs->RemoveOverlayProvider(overlayId_);
+}
+
+SpriteLibrary& UiSystem::sprites() { return runtime().system<SpriteLibrary>(); }
+
+void UiSystem::RegisterCanvas(Canvas& canvas) {
+    for (auto& c : canvases_)
+        if (c.get() == &canvas) return;
+    canvases_.push_back(Ref<Canvas>(canvas));
+}
+
+InputField* UiSystem::focusedInput() const { return focused_.get(); }
+Dropdown* UiSystem::openDropdown() const { return dropdown_.get(); }
+
+// ---- layout ----------------------------------------------------------------------------------
+
+bool UiSystem::ToScreen(const CanvasFrame& f, const Vector3& p, Vector2& screen) const {
+    if (!f.world) {
+        screen = {p.x, p.y};
+        return true;
+    }
+    Camera* cam = camera_.get();
+    if (!cam) return false;
+    const Vector3 s = cam->WorldToScreenPoint(p);
+    if (!(s.z > cam->nearClipPlane * 0.5f)) return false;
+    screen = {s.x, s.y};
+    return true;
+}
+
+UiSystem::Item UiSystem::MakeItem(const RectTransform::Rect& rect, const Matrix4& m, const State& st,
+                                  const CanvasFrame& f) const {
+    Item item;
+    item.matrix = m;
+    item.rect = rect;
+    item.alpha = st.alpha;
+    item.raycast = st.raycast;
+    item.clipped = st.clipped;
+    item.clip = st.clip;
+    const Vector3 local[4] = {{rect.min.x, rect.min.y, 0}, {rect.max.x, rect.min.y, 0},
+                              {rect.max.x, rect.max.y, 0}, {rect.min.x, rect.max.y, 0}};
+    for (int i = 0; i < 4; ++i)
+        if (!ToScreen(f, Apply(m, local[i]), item.corners[i])) item.visible = false;
+    // Pixels per unit, for sharp text: how long one unit up the rectangle is on screen.
+    Vector2 a, b;
+    const Vector3 c{rect.center(), 0};
+    if (ToScreen(f, Apply(m, c), a) && ToScreen(f, Apply(m, c + Vector3(0, 1, 0)), b))
+        item.pixelsPerUnit = std::max(glm::length(b - a), 1e-3f);
+    else
+        item.visible = false;
+    return item;
+}
+
+void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f) {
+    st.active = st.active && go.activeSelf();
+    if (st.active) {
+        for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (g->ignoreParentGroups) {
+                st.alpha = g->alpha;
+                st.raycast = g->blocksRaycasts;
+            } else {
+                st.alpha *= g->alpha;
+                st.raycast = st.raycast && g->blocksRaycasts;
+            }
+        }
+        if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled()) {
+            Item box = MakeItem(rect, m, st, f);
+            Vector2 mn = box.corners[0], mx = box.corners[0];
+            for (const Vector2& p : box.corners) mn = glm::min(mn, p), mx = glm::max(mx, p);
+            const Vector4 clip{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+            st.clip = st.clipped ? Intersect(st.clip, clip) : clip;
+            st.clipped = true;
+        }
+        for (Graphic* g : go.GetComponents<Graphic>()) {
+            if (!g->enabled()) continue;
+            Item item = MakeItem(rect, m, st, f);
+            item.graphic = Ref<Graphic>(g);
+            f.items.push_back(std::move(item));
+        }
+        if (Dropdown* d = dropdown_.get(); d && &d->gameObject() == &go && d->expanded()) {
+            State open = st;
+            open.clipped = false;  // the list may leave a scrolled viewport
+            f.dropdown = MakeItem(d->ListRect(), m, open, f);
+            f.hasDropdown = true;
+        }
+    }
+    // Children are laid out even while hidden, so their positions stay current.
+    for (Transform* child : go.transform().children()) {
+        GameObject& cg = child->gameObject();
+        RectTransform::Rect childRect = rect;
+        if (auto* rt = cg.GetComponent<RectTransform>()) {
+            rt->ApplyLayout(rect);
+            childRect = rt->rect();
+        }
+        Visit(cg, childRect, m * Trs(*child), st, f);
+    }
+}
+
+void UiSystem::LayoutNow() {
+    frame_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    camera_ = Camera::main(runtime());
+    const int w = std::max(runtime().screen().width, 1), h = std::max(runtime().screen().height, 1);
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        Canvas* canvas = canvases_[i].get();
+        if (!canvas->isActiveAndEnabled() || RootCanvasOf(canvas->transform()) != canvas) continue;
+        CanvasFrame f;
+        f.canvas = Ref<Canvas>(canvas);
+        f.world = canvas->worldSpace();
+        f.order = canvas->sortingOrder;
+        f.registration = i;
+        Transform& t = canvas->transform();
+        RectTransform* rt = canvas->gameObject().GetComponent<RectTransform>();
+        Matrix4 m(1);
+        RectTransform::Rect rect;
+        if (!f.world) {
+            // The canvas covers the screen; its transform is driven so world = screen pixels.
+            const float s = canvas->ScaleFor(w, h);
+            const Vector2 size{w / s, h / s};
+            const Vector3 centre{w * 0.5f, h * 0.5f, 0};
+            if (glm::length(t.position() - centre) > 1e-3f) t.SetPosition(centre);
+            if (t.localScale() != Vector3(s)) t.SetLocalScale(Vector3(s));
+            if (t.localRotation() != Quaternion(1, 0, 0, 0)) t.SetLocalRotation(Quaternion(1, 0, 0, 0));
+            if (rt) {
+                rt->anchorMin = rt->anchorMax = {0, 0};
+                rt->pivot = {0.5f, 0.5f};
+                rt->sizeDelta = size;
+                rt->ApplyLayout({});
+            }
+            rect = {-size * 0.5f, size * 0.5f};
+            m = glm::translate(Matrix4(1), centre) * glm::scale(Matrix4(1), Vector3(s));
+        } else {
+            if (!camera_) continue;  // nothing sees it
+            if (rt) {
+                rt->ApplyLayout({});
+                rect = rt->rect();
+            }
+            m = t.localToWorldMatrix();
+            f.distance = glm::length(t.position() - camera_->transform().position());
+        }
+        Visit(canvas->gameObject(), rect, m, State{}, f);
+        frame_.push_back(std::move(f));
+    }
+    std::stable_sort(frame_.begin(), frame_.end(), [](const CanvasFrame& a, const CanvasFrame& b) {
+        if (a.world != b.world) return a.world;
+        if (a.world) return a.distance > b.distance;
+        return a.order < b.order;
+    });
+}
+
+// ---- hit testing -----------------------------------------------------------------------------
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vector2 p) {
+    std::vector<Graphic*> hits;
+    for (auto f = frame_.rbegin(); f != frame_.rend(); ++f)
+        for (auto it = f->items.rbegin(); it != f->items.rend(); ++it) {
+            Graphic* g = it->graphic.get();
+            if (!g || !g->raycastTarget || !it->raycast || !it->visible) continue;
+            if (it->clipped && !InClip(p, it->clip)) continue;
+            if (InQuad(p, it->corners)) hits.push_back(g);
+        }
+    return hits;
+}
+
+Graphic* UiSystem::Raycast(Vector2 p) {
+    auto hits = RaycastAll(p);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+bool UiSystem::IsPointerOverUi(Vector2 p) {
+    LayoutNow();
+    bool overList = false;
+    DropdownOptionAt(p, overList);
+    return overList || Raycast(p) != nullptr;
+}
+
+int UiSystem::DropdownOptionAt(Vector2 p, bool& overList) {
+    overList = false;
+    Dropdown* d = dropdown_.get();
+    if (!d) return -1;
+    for (const CanvasFrame& f : frame_) {
+        if (!f.hasDropdown || !f.dropdown.visible || !InQuad(p, f.dropdown.corners)) continue;
+        overList = true;
+        Vector2 local;
+        if (!ScreenPointToLocalPoint(d->transform(), p, local)) return -1;
+        return d->OptionAt(local);
+    }
+    return -1;
+}
+
+Selectable* UiSystem::HandlerFor(Graphic* g) const {
+    if (!g) return nullptr;
+    // The nearest enabled control at or above the graphic, inside its canvas.
+    for (Transform* t = &g->transform(); t; t = t->parent()) {
+        for (Selectable* s : t->gameObject().GetComponents<Selectable>())
+            if (s->isActiveAndEnabled()) return s;
+        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && RootCanvasOf(*t) == c) break;
+    }
+    return nullptr;
+}
+
+const UiSystem::CanvasFrame* UiSystem::FrameOf(const Transform& element) const {
+    Canvas* root = RootCanvasOf(element);
+    for (const CanvasFrame& f : frame_)
+        if (f.canvas.get() == root) return &f;
+    return nullptr;
+}
+
+bool UiSystem::ScreenPointToLocalPoint(const Transform& element, Vector2 screen, Vector2& local) {
+    const CanvasFrame* f = FrameOf(element);
+    if (!f) return false;
+    // The element's matrix from its canvas down.
+    Matrix4 m = f->world ? f->canvas->transform().localToWorldMatrix()
+                         : glm::translate(Matrix4(1), f->canvas->transform().position()) *
+                               glm::scale(Matrix4(1), f->canvas->transform().localScale());
+    std::vector<const Transform*> chain;
+    for (const Transform* t = &element; t && t != &f->canvas->transform(); t = t->parent()) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) m = m * Trs(**it);
+    if (!f->world) {
+        const Vector3 l = Apply(glm::inverse(m), {screen, 0});
+        local = {l.x, l.y};
+        return true;
+    }
+    Camera* cam = camera_.get();
+    if (!cam) return false;
+    // Where the ray through the point meets the element's plane.
+    const Ray ray = cam->ScreenPointToRay({screen, 0});
+    const Vector3 origin = Apply(m, {0, 0, 0});
+    const Vector3 normal = glm::normalize(Vector3(m * Vector4(0, 0, 1, 0)));
+    const float denom = glm::dot(normal, ray.direction);
+    if (std::abs(denom) < 1e-6f) return false;
+    const float dist = glm::dot(origin - ray.origin, normal) / denom;
+    if (dist < 0) return false;
+    const Vector3 l = Apply(glm::inverse(m), ray.GetPoint(dist));
+    local = {l.x, l.y};
+    return true;
+}
+
+bool UiSystem::LocalPointToScreenPoint(const Transform& element, Vector2 local, Vector2& screen) {
+    const CanvasFrame* f = FrameOf(element);
+    if (!f) return false;
+    if (!f->world) {
+        const Vector3 p = element.TransformPoint({local, 0});
+        screen = {p.x, p.y};
+        return true;
+    }
+    return ToScreen(*f, element.TransformPoint({local, 0}), screen);
+}
+
+// ---- pointer dispatch ------------------------------------------------------------------------
+
+bool UiSystem::IsPressed(const Selectable& s) const {
+    return pressed_.get() == &s && pressedOver_ && runtime().input().GetMouseButton();
+}
+
+void UiSystem::Focus(InputField* field) {
+    InputField* old = focused_.get();
+    focused_ = field;
+    if (old && old != field) old->DeactivateInputField();
+}
+
+void UiSystem::TypeText(std::string_view text) {
+    if (InputField* f = focused_.get()) f->AppendText(text);
+}
+
+void UiSystem::Backspace() {
+    if (InputField* f = focused_.get()) f->Backspace();
+}
+
+void UiSystem::Submit() {
+    if (InputField* f = focused_.get()) f->DeactivateInputField();
+}
+
+void UiSystem::OpenDropdown(Dropdown* d) {
+    Dropdown* old = dropdown_.get();
+    dropdown_ = d;
+    if (old && old != d) old->Hide();
+}
+
+void UiSystem::BeforeUpdate() {
+    Input& input = runtime().input();
+    const Vector2 p{input.mousePosition().x, input.mousePosition().y};
+    if (canvases_.empty()) {
+        pointerOverUi_ = false;
+        return;
+    }
+    LayoutNow();
+    bool overList = false;
+    const int option = DropdownOptionAt(p, overList);
+    Graphic* hit = Raycast(p);
+    pointerOverUi_ = overList || hit;
+    Selectable* under = HandlerFor(hit);
+
+    if (input.GetMouseButtonDown()) {
+        if (Dropdown* d = dropdown_.get()) {
+            // An open list takes the whole press: an option is chosen, anything else closes it.
+            d->Hide();
+            if (option >= 0) d->SetValue(option);
+            pressed_.Reset();
+        } else {
+            if (InputField* f = focused_.get(); f && static_cast<Selectable*>(f) != under) f->DeactivateInputField();
+            pressed_.Reset();
+            if (under && under->IsInteractable()) {
+                pressed_ = under;
+                under->OnPointerDown();
+            }
+        }
+    }
+    if (input.GetMouseButtonUp()) {
+        Selectable* s = pressed_.get();
+        pressed_.Reset();
+        if (s && s == under && s->IsInteractable()) s->OnPointerClick();
+    }
+    pressedOver_ = pressed_ && pressed_.get() == under;
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void UiSystem::BuildDrawList(DrawList2D& out) {
+    if (canvases_.empty()) return;
+    LayoutNow();
+    Graphic::DrawContext ctx;
+    ctx.fonts = &fonts_;
+    ctx.sprites = &sprites();
+    ctx.time = runtime().time().unscaledTime();
+    UiMesh mesh;
+    std::vector<Vertex2D> verts;
+    auto emit = [&](const CanvasFrame& f, const Item& item, Color k) {
+        for (const UiMesh::Part& part : mesh.parts()) {
+            verts.clear();
+            bool ok = true;
+            for (const UiVertex& v : part.vertices) {
+                Vector2 s;
+                if (!ToScreen(f, Apply(item.matrix, {v.position, 0}), s)) {
+                    ok = false;
+                    break;
+                }
+                verts.push_back({s, v.uv, v.color * k});
+            }
+            if (ok) Append(out, part, verts, item.clipped, item.clip);
+        }
+    };
+    for (const CanvasFrame& f : frame_) {
+        for (const Item& item : f.items) {
+            Graphic* g = item.graphic.get();
+            if (!g || !item.visible || item.alpha <= 0) continue;
+            if (item.clipped && (item.clip.z <= 0 || item.clip.w <= 0)) continue;
+            mesh.Clear();
+            ctx.pixelsPerUnit = item.pixelsPerUnit;
+            g->PopulateMesh(mesh, item.rect, ctx);
+            Color k = g->tint;
+            k.a *= item.alpha;
+            emit(f, item, k);
+        }
+        if (f.hasDropdown && f.dropdown.visible)
+            if (Dropdown* d = dropdown_.get()) {
+                mesh.Clear();
+                ctx.pixelsPerUnit = f.dropdown.pixelsPerUnit;
+                d->PopulateList(mesh, ctx);
+                emit(f, f.dropdown, Color(1, 1, 1, f.dropdown.alpha));
+            }
+    }
+}
+
+}  // namespace engine

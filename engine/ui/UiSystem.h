@@ -1,0 +1,126 @@
+#pragma once
+// UiSystem: runs the screen interface. Each frame it lays out every active canvas, hit-tests the
+// primary pointer against raycast-target graphics topmost first and dispatches presses and
+// clicks to controls (before Update, so handlers see this frame's tap), and fills the renderer's
+// 2D overlay after LateUpdate. The game still reads the raw pointer; IsPointerOverUi() tells it
+// whether the interface is under the finger.
+//
+// Draw order (and the reverse, hit order): world-space canvases farthest first, then overlay
+// canvases by sortingOrder; inside a canvas parents before children, siblings in order.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/render/Camera.h"
+#include "engine/math/MathTypes.h"
+#include "engine/render/Draw2D.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class Dropdown;
+class GameObject;
+class Graphic;
+class InputField;
+class Selectable;
+class SpriteLibrary;
+class Transform;
+
+class UiSystem final : public System {
+public:
+    explicit UiSystem(Runtime& runtime);
+    ~UiSystem() override;
+
+    FontLibrary& fonts() { return fonts_; }
+    SpriteLibrary& sprites();
+
+    // Canvases announce themselves when enabled.
+    void RegisterCanvas(Canvas& canvas);
+
+    // Lays out every active canvas for the current screen (done every frame anyway).
+    void LayoutNow();
+    void BuildDrawList(DrawList2D& out);
+
+    // Graphics under a screen point (pixels, origin bottom left), topmost first.
+    Graphic* Raycast(Vector2 screenPoint);
+    std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
+    // Whether the pointer was over the interface at this frame's dispatch.
+    bool IsPointerOverUi() const { return pointerOverUi_; }
+    bool IsPointerOverUi(Vector2 screenPoint);
+
+    // Between screen pixels and an element's own coordinates; false when the element is not on
+    // an active canvas (or behind the camera).
+    bool ScreenPointToLocalPoint(const Transform& element, Vector2 screen, Vector2& local);
+    bool LocalPointToScreenPoint(const Transform& element, Vector2 local, Vector2& screen);
+
+    // Pointer state of the controls.
+    bool IsPressed(const Selectable& s) const;
+    InputField* focusedInput() const;
+    void Focus(InputField* field);  // the previous field ends its edit
+    // Keyboard input for the focused field (fed by the window).
+    void TypeText(std::string_view text);
+    void Backspace();
+    void Submit();
+    Dropdown* openDropdown() const;
+    void OpenDropdown(Dropdown* dropdown);  // closes the one open before; null closes
+
+    void BeforeUpdate() override;
+
+private:
+    struct Item {
+        Ref<Graphic> graphic;
+        Matrix4 matrix{1};  // the graphic's coordinates -> canvas space (overlay: screen pixels)
+        RectTransform::Rect rect;
+        float alpha = 1;
+        bool raycast = true;
+        bool clipped = false;
+        Vector4 clip{0, 0, 0, 0};  // x, y, width, height in pixels
+        std::array<Vector2, 4> corners{};  // on screen: bottom left, bottom right, top right, top left
+        bool visible = true;
+        float pixelsPerUnit = 1;
+    };
+    struct CanvasFrame {
+        Ref<Canvas> canvas;
+        bool world = false;
+        float distance = 0;
+        int order = 0;
+        size_t registration = 0;
+        std::vector<Item> items;
+        bool hasDropdown = false;
+        Item dropdown;  // the open dropdown's list, drawn and hit first
+    };
+    struct State {
+        bool active = true;
+        float alpha = 1;
+        bool raycast = true;
+        bool clipped = false;
+        Vector4 clip{0, 0, 0, 0};
+    };
+
+    void Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f);
+    Item MakeItem(const RectTransform::Rect& rect, const Matrix4& m, const State& st, const CanvasFrame& f) const;
+    bool ToScreen(const CanvasFrame& f, const Vector3& canvasPoint, Vector2& screen) const;
+    Selectable* HandlerFor(Graphic* g) const;
+    int DropdownOptionAt(Vector2 screen, bool& overList);
+    const CanvasFrame* FrameOf(const Transform& element) const;
+
+    FontLibrary fonts_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<CanvasFrame> frame_;
+    Ref<Camera> camera_;  // the main camera at the last layout
+    uint64_t overlayId_ = 0;
+    Ref<Selectable> pressed_;
+    bool pressedOver_ = false;
+    Ref<InputField> focused_;
+    Ref<Dropdown> dropdown_;
+    bool pointerOverUi_ = false;
+};
+
+}  // namespace engine
