@@ -45,13 +45,17 @@ void SplineFollower::SetPath(SplinePath* newPath) {
 void SplineFollower::Place() {
     SplinePath* p = path.get();
     if (!p) return;
+    placedOn_ = p;
     transform().SetPosition(p->EvaluatePosition(percent_));
     if (applyRotation) transform().SetRotation(Quat::LookRotation(p->EvaluateDirection(percent_)));
 }
 
 void SplineFollower::Move(float dt) {
     SplinePath* p = path.get();
-    if (!follow || !p || followSpeed == 0 || dt <= 0) return;
+    if (!p) return;
+    // A path given by assigning the field: stand on it at once, even before moving.
+    if (follow && placedOn_.get() != p) Place();
+    if (!follow || followSpeed == 0 || dt <= 0) return;
     float length = p->length();
     if (length <= 0) return;
     float from = percent_;

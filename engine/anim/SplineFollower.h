@@ -37,6 +37,7 @@ private:
     void Place();
 
     float percent_ = 0;
+    Ref<SplinePath> placedOn_;  // the path it last stood on
     uint64_t moves_ = 0;  // grows on every reposition, so a trigger that moves us is noticed
 };
 

@@ -191,3 +191,26 @@ TEST(SplineFollower, RouteLoadsFromASceneFileWithItsTriggers) {
     auto* listener = s.scene().Find("Manager")->GetComponent<Listener>();
     EXPECT_EQ(listener->args, (std::vector<int>{3}));
 }
+
+TEST(SplineFollower, StandsOnAnAssignedPathAtOnceButNotWhileFollowingIsOff) {
+    Route r;
+    GameObject& nextObject = r.Make("Next");
+    SplinePath& next = nextObject.AddComponent<SplinePath>();
+    next.points = {{50, 0, 0}, {50, 0, 10}};
+    r.follower.SetPercent(1);
+    r.Frames(1);
+
+    // As a path switch does: new path with following off, then the start a frame later.
+    r.follower.path = &next;
+    r.follower.follow = false;
+    r.Frames(1);
+    ExpectNear(r.rider.transform().position(), {0, 0, 10});
+    r.follower.SetPercent(0);
+    r.follower.follow = true;
+    ExpectNear(r.rider.transform().position(), {50, 0, 0});
+
+    // Following on at speed 0: the rider is put on the path it was given.
+    r.follower.path = &r.path;
+    r.Frames(1);
+    ExpectNear(r.rider.transform().position(), {0, 0, 0});
+}
