@@ -25,6 +25,8 @@ void Animator::Fields(FieldVisitor& v) {
     VISIT(v, unscaledTime);
 }
 
+void Animator::Methods(MethodList& m) { m.Add("Play", &Animator::PlayState); }
+
 void Animator::SetInteger(std::string_view parameter, int value) {
     auto it = parameters_.find(parameter);
     if (it == parameters_.end()) {
@@ -74,6 +76,10 @@ bool Animator::EnsureController() {
     requested_ = -1;
     fading_ = false;
     binding_.Reset();
+    if (asset_ && asset_->states.empty()) {
+        runtime().log().Warning("animations: controller '" + controller + "' has no states");
+        asset_.reset();
+    }
     if (!asset_) return false;
     // Declared defaults, under any value set before the asset was loaded.
     for (const auto& [name, value] : asset_->parameters) parameters_.try_emplace(name, value);

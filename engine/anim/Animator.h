@@ -41,8 +41,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Fields(FieldVisitor& v) override;
+    void Methods(MethodList& m) override;
 
 private:
+    void PlayState(std::string state) { Play(state); }
     bool EnsureController();
     void Enter(int state, bool crossfade);
     bool StateLoops() const;

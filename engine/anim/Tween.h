@@ -1,6 +1,6 @@
 #pragma once
 // Tweens: a value eased from where it is when the tween starts (after its delay) to a target over
-// a duration, in scaled time unless told otherwise. A tween dies with its object; its handle then
+// a duration, in scaled time unless told otherwise, eased OutQuad unless told otherwise. A tween dies with its object; its handle then
 // does nothing.
 //
 //   engine::TweenScale(panel, engine::Vec::one, 0.5f).SetDelay(0.1f).SetEase(engine::Ease::OutBack);
