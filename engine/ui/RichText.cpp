@@ -77,9 +77,8 @@ bool ApplyTag(std::string_view tag, Style& style) {
 
 bool RichText::ParseColor(std::string_view value, Color& out) {
     value = Unquote(value);
-    if (value.size() == 4 || value.size() == 5) {
+    if ((value.size() == 4 || value.size() == 5) && value[0] == '#') {
         // Short hex: each digit doubled.
-        if (value[0] != '#') return false;
         std::string longForm = "#";
         for (char ch : value.substr(1)) longForm += std::string(2, ch);
         return Color::Parse(longForm, out);
