@@ -83,6 +83,14 @@ bool Animator::EnsureController() {
     if (!asset_) return false;
     // Declared defaults, under any value set before the asset was loaded.
     for (const auto& [name, value] : asset_->parameters) parameters_.try_emplace(name, value);
+    // Take every state's bones now, while the body is in its rest pose: a bone first keyed by a
+    // later state must not take a pose a ragdoll left behind as its rest.
+    auto& library = runtime().system<AnimationLibrary>();
+    for (const auto& s : asset_->states) {
+        if (!library.HasClip(s.clip)) continue;
+        ClipBinding probe;
+        probe.Bind(library.Clip(s.clip), gameObject(), pose_);
+    }
     parametersChanged_ = true;
     return true;
 }

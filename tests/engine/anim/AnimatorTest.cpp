@@ -176,3 +176,22 @@ TEST(Animator, UnknownControllerIsReportedAndHarmless) {
     EXPECT_EQ(a.GetInteger("AnimNumber"), 3);
     EXPECT_EQ(s.runtime.log().Count("no controller named 'Missing'"), 1);
 }
+
+TEST(Animator, RestPoseIsTakenBeforeAnyStateRuns) {
+    AnimScene s;
+    GameObject& root = s.Make("enemy");
+    GameObject& arm = s.Make("upperarm_l", &root);
+    s.Clip({{"name", "Still"}, {"loop", true}, {"length", 1.0}});
+    s.Clip({{"name", "Rest"}, {"relative", true}, {"transforms", {{"upperarm_l", {{"rotation", {{0, 0, 0, 0}}}}}}}});
+    s.Controller({{"name", "C"},
+                  {"crossfade", 0},
+                  {"states", {{{"name", "Still"}, {"clip", "Still"}, {"when", {{"n", 0}}}},
+                              {{"name", "Rest"}, {"clip", "Rest"}, {"when", {{"n", 1}}}}}}});
+    Animator& a = root.AddComponent<Animator>();
+    a.controller = "C";
+    s.Frames(1);
+    arm.transform().SetLocalRotation(Quat::Euler(70, 0, 0));  // a limp ragdoll left it bent
+    a.SetInteger("n", 1);
+    s.Frames(1);
+    EXPECT_NEAR(Quat::Angle(arm.transform().localRotation(), Quat::identity), 0, 0.01);
+}
