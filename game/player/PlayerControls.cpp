@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyWaveController.h"
 
 engine::Ref<PlayerControls> PlayerControls::instance;
 
@@ -33,6 +35,17 @@ void PlayerControls::DisableTutorialAtPowerChange() {
         if (t) t->SetActive(false);
 }
 
+void PlayerControls::SetEnemyReference() {
+    // The hold list and the hand rigs come with the full controls; a gesture in progress is
+    // seen through currentControl until then.
+    bool gestureInProgress = currentControl != PlayerControlStat::None;
+    if (gestureInProgress && enemyController && !enemyController->IsDead()) return;
+    enemyController = EnemyWaveController::instance ? EnemyWaveController::instance->GetEnemyToControl() : nullptr;
+    if (lastEnemyController) lastEnemyController->DeactivateEnemyOutline();
+    lastEnemyController = enemyController;
+    hasChagedEnemy = true;
+}
+
 void PlayerControls::Fields(engine::FieldVisitor& v) {
     VISIT(v, playerSplineFolllower);
     VISIT(v, playerCanControl);
@@ -47,6 +60,10 @@ void PlayerControls::Fields(engine::FieldVisitor& v) {
     VISIT(v, dollSmokeParticle);
     VISIT(v, tutorialType);
     VISIT(v, tutorialPowerIndex);
+    VISIT(v, NoFinishVersionConfetti);
+    VISIT(v, enemyController);
+    VISIT(v, lastEnemyController);
+    VISIT(v, hasChagedEnemy);
 }
 
 void PlayerControls::Methods(engine::MethodList& m) {
@@ -54,4 +71,5 @@ void PlayerControls::Methods(engine::MethodList& m) {
     m.Add("ShakeCamera", &PlayerControls::ShakeCamera);
     m.Add("SetPlayerIdlePose", &PlayerControls::SetPlayerIdlePose);
     m.Add("DisableTutorialAtPowerChange", &PlayerControls::DisableTutorialAtPowerChange);
+    m.Add("SetEnemyReference", &PlayerControls::SetEnemyReference);
 }

@@ -11,6 +11,7 @@ namespace engine {
 class Animator;
 class Animation;
 }
+class EnemyController;
 
 class PlayerControls : public engine::Component {
     COMPONENT(PlayerControls)
@@ -35,6 +36,10 @@ public:
     engine::Ref<engine::GameObject> dollSmokeParticle;
     PlayerControlStat tutorialType = PlayerControlStat::None;
     int tutorialPowerIndex = 0;
+    engine::Ref<engine::GameObject> NoFinishVersionConfetti;  // shown when the last point is cleared
+    engine::Ref<EnemyController> enemyController;             // the focused enemy
+    engine::Ref<EnemyController> lastEnemyController;
+    bool hasChagedEnemy = false;
 
     void Awake() override;
 
@@ -43,6 +48,8 @@ public:
     void SetPlayerIdlePose();
     void ActivePowerTutorial(int powerNumber, PlayerControlStat powerType, int powerIndex);
     void DisableTutorialAtPowerChange();
+    // Chooses the focused enemy again, unless a gesture is in progress on a living one.
+    void SetEnemyReference();
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;

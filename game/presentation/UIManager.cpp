@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -151,6 +152,14 @@ void UIManager::AddGemCount(int var) {
     if (GameManager::instance) GameManager::instance->currentLevelGemCount = bonusLevelGemCount;
 }
 
+engine::GameObject* UIManager::InstantiateHitMark() {
+    if (!HitMark) return nullptr;
+    engine::GameObject& mark = scene().Instantiate(*HitMark, HitMark->transform().parent());
+    float scale = 0.1f * static_cast<float>(runtime().random().Range(3, 6));
+    mark.transform().SetLocalScale({scale, scale, scale});
+    return &mark;
+}
+
 void UIManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, levelType);
     VISIT(v, bonusLevelUI);
@@ -173,6 +182,7 @@ void UIManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, TutorialTextsParent);
     VISIT(v, weaponUnlocksbByLevel);
     VISIT(v, levelBars);
+    VISIT(v, HitMark);
 }
 
 void UIManager::Methods(engine::MethodList& m) {

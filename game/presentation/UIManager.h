@@ -43,6 +43,7 @@ public:
     engine::Ref<engine::GameObject> TutorialTextsParent;
     std::vector<engine::Ref<engine::GameObject>> weaponUnlocksbByLevel;
     std::vector<engine::Ref<engine::Image>> levelBars;
+    engine::Ref<engine::GameObject> HitMark;  // template of the per-enemy hit mark
 
     void Awake() override;
     void Start() override;
@@ -56,6 +57,8 @@ public:
     void SetBonusAndSpecialLevelUI();
     void DisableBonusGemUI();
     void AddGemCount(int var);
+    // A copy of HitMark under the same parent, scaled to 0.3, 0.4 or 0.5; null without a template.
+    engine::GameObject* InstantiateHitMark();
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
