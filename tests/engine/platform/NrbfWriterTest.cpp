@@ -1,13 +1,10 @@
 #include "engine/platform/NrbfWriter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-
+#include "DotNetCheck.h"
 #include "NrbfTestSupport.h"
+#include "PlatformTestDir.h"
 #include "engine/platform/NrbfReader.h"
 
 using namespace engine;
@@ -44,30 +41,6 @@ NrbfObject NullHeavyGraph() {
     return root;
 }
 
-std::filesystem::path TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nrbf-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-bool OnPath(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Shell(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    status = ::pclose(pipe);
-    return out;
-}
-
 }  // namespace
 
 TEST(NrbfWriter, WhatItWritesReadsBackToTheSameValues) {
@@ -95,28 +68,16 @@ TEST(NrbfWriter, RefusesWhatTheReaderWouldRefuse) {
 }
 
 TEST(NrbfWriter, DotNetReadsWhatWeWrite) {
-    if (!OnPath("mono") || !OnPath("mcs")) GTEST_SKIP() << "mono and mcs are not installed";
-    const std::filesystem::path check = std::filesystem::path(VOODORIA_SHARED_DIR) / "tools" / "dotnet-nrbf" / "Check.cs";
-    if (!std::filesystem::exists(check)) GTEST_SKIP() << "no .NET checker at " << check;
-    const std::filesystem::path dir = TempDir();
-    int status = 0;
-    const std::string exe = (dir / "Check.exe").string();
-    const std::string log = Shell("mcs -nologo -out:'" + exe + "' '" + check.string() + "' 2>&1", status);
-    ASSERT_EQ(status, 0) << log;
-
+    platformtest::TempDir dir;
+    platformtest::DotNetCheck dotnet(dir.path());
+    if (!dotnet.reason().empty()) GTEST_SKIP() << dotnet.reason();
     std::vector<std::pair<std::string, NrbfObject>> graphs;
     for (const std::string& name : kFixtures) graphs.emplace_back(name, NrbfReader::Read(ReadBytes(FixtureDir() / (name + ".bin"))));
     graphs.emplace_back("nulls", NullHeavyGraph());
     for (const auto& [name, graph] : graphs) {
         SCOPED_TRACE(name);
-        const std::filesystem::path file = dir / name;
-        {
-            std::ofstream out(file, std::ios::binary);
-            out << NrbfWriter::Write(graph, kLibrary);
-        }
-        const std::string json = Shell("mono '" + exe + "' '" + file.string() + "' 2>&1", status);
-        ASSERT_EQ(status, 0) << json;
-        EXPECT_EQ(nlohmann::ordered_json::parse(json), ToJson(graph));
+        const std::filesystem::path file = dir.path() / name;
+        platformtest::Spit(file, NrbfWriter::Write(graph, kLibrary));
+        EXPECT_EQ(dotnet.Read(file), ToJson(graph));
     }
-    std::filesystem::remove_all(dir);
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/NrbfError.h"
+#include "tests/engine/platform/DotNetCheck.h"
 #include "tests/engine/platform/PlatformTestDir.h"
 
 namespace {
@@ -52,6 +53,18 @@ TEST(DataHolder, ReadsEveryFixtureAndWritesItBackToTheSameValues) {
     // Lists built from arrays carry version 0, so this record comes out byte for byte as .NET wrote it.
     const std::string dotnet = platformtest::Slurp(Fixture("puD.bin"));
     EXPECT_EQ(DataHolder::Deserialize(dotnet).Serialize(), dotnet);
+}
+
+TEST(DataHolder, DotNetReadsTheRecordsWeSave) {
+    platformtest::TempDir dir;
+    platformtest::DotNetCheck dotnet(dir.path());
+    if (!dotnet.reason().empty()) GTEST_SKIP() << dotnet.reason();
+    for (const std::string& name : kFixtures) {
+        SCOPED_TRACE(name);
+        const auto file = dir.path() / name;
+        platformtest::Spit(file, DataHolder::Deserialize(platformtest::Slurp(Fixture(name + ".bin"))).Serialize());
+        EXPECT_EQ(dotnet.Read(file), nlohmann::ordered_json::parse(platformtest::Slurp(Fixture(name + ".json"))));
+    }
 }
 
 TEST(DataHolder, EachOwnerFillsOnlyItsOwnFieldsAndSharesItsLists) {
