@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <nlohmann/json.hpp>
 
 #include "PlatformTestDir.h"
@@ -119,4 +120,23 @@ TEST(PlayerPrefs, WithoutADataDirectoryValuesLiveInMemory) {
     runtime->Tick();
     EXPECT_EQ(prefs.GetInt("x"), 3);
     EXPECT_TRUE(prefs.path().empty());
+}
+
+TEST(PlayerPrefs, RandomlyDamagedFilesEitherLoadOrAreKeptAside) {
+    const std::string valid =
+        R"({"version":1,"int":{"sceneNumber":3,"/gmD":1},"float":{"v":0.5,"n":"nan"},"string":{"AiName":"Bo"}})";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string text = valid;
+        for (int k = 0; k < 1 + static_cast<int>(rng() % 3); ++k) text[rng() % text.size()] = static_cast<char>(rng() & 0xff);
+        TempDir dir;
+        platformtest::Spit(dir.path() / "prefs.json", text);
+        auto runtime = MakeRuntime(dir.path());
+        runtime->system<PlayerPrefs>();
+        if (runtime->log().Contains("damaged")) {
+            EXPECT_EQ(platformtest::Slurp(dir.path() / "prefs.json.corrupt"), text);
+        } else {
+            EXPECT_EQ(platformtest::Slurp(dir.path() / "prefs.json"), text);
+        }
+    }
 }
