@@ -44,9 +44,15 @@ protected:
     // The second axis of the joint frame (perpendicular to axis); Y unless a joint says.
     virtual Vector3 SecondaryAxis() const { return {0, 1, 0}; }
     // frameA/frameB: the joint frame in each body's space (x = axis, y = secondary axis).
+    // Called by the world each step, after the bodies took their poses, while connected.
+    virtual void BeforeStep(float /*dt*/) {}
     virtual std::unique_ptr<btTypedConstraint> CreateConstraint(btRigidBody& a, btRigidBody& b,
                                                                 const btTransform& frameA,
                                                                 const btTransform& frameB) = 0;
+
+    btTypedConstraint* constraint() const { return constraint_.get(); }
+    Rigidbody* body() const { return bodyA_; }
+    Rigidbody* connected() const { return bodyB_; }
 
 private:
     friend class PhysicsWorld;

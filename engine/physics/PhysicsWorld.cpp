@@ -548,6 +548,8 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::FixedStep(float dt) {
     SyncStructure();
     SyncPoses(true);
+    for (Joint* j : joints_)
+        if (j->inWorld_) j->BeforeStep(dt);
     bt_->world.stepSimulation(dt, 0);
     WriteBack();
     CollectContacts();
