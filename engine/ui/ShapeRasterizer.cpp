@@ -14,6 +14,7 @@ namespace {
 
 using nlohmann::json;
 using Sdf = std::function<float(Vector2)>;
+constexpr double kMaxWork = 4e8;
 
 struct BadShape {
     std::string message;
@@ -98,6 +99,7 @@ float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
 struct Shape {
     Sdf sdf;
     Vector2 min, max;  // bounds
+    size_t cost = 1;   // work per pixel
 };
 
 Shape Bounded(Sdf f, Vector2 c, Vector2 half) { return {std::move(f), c - half, c + half}; }
@@ -105,7 +107,8 @@ Shape Bounded(Sdf f, Vector2 c, Vector2 half) { return {std::move(f), c - half, 
 Shape PolygonShape(std::vector<Vector2> pts) {
     Vector2 mn = pts[0], mx = pts[0];
     for (auto& p : pts) mn = glm::min(mn, p), mx = glm::max(mx, p);
-    return {[pts = std::move(pts)](Vector2 p) { return PolygonDistance(pts, p); }, mn, mx};
+    const size_t cost = pts.size();
+    return {[pts = std::move(pts)](Vector2 p) { return PolygonDistance(pts, p); }, mn, mx, cost};
 }
 
 Shape MakeShape(const json& o) {
@@ -210,22 +213,27 @@ std::shared_ptr<Sprite> ShapeRasterizer::Rasterize(const json& d, std::string& e
             throw BadShape{"\"shapes\" must be a list of at most 512 shapes"};
 
         std::vector<Color> px(static_cast<size_t>(w) * h, Color::Clear());  // row 0 at the bottom
+        double work = 0;  // a bound on the time a description may take
         for (const json& o : *shapes) {
             Shape shape = MakeShape(o);
             const Color color = ColorOf(o);
             const bool cut = o.value("op", std::string("add")) == "cut";
             if (o.contains("op") && !cut && o["op"] != "add") throw BadShape{"\"op\" is \"add\" or \"cut\""};
             const float stroke = Number(o, "stroke", 0);
-            const float grow = stroke * 0.5f + 2;
+            const float blur = std::max(1.0f, Number(o, "blur", 1));
+            const float grow = stroke * 0.5f + blur + 2;
             const int x0 = std::max(0, static_cast<int>(std::floor(shape.min.x - grow)));
+            // Shapes may be anywhere; only the part on the sprite is drawn.
             const int y0 = std::max(0, static_cast<int>(std::floor(shape.min.y - grow)));
             const int x1 = std::min(w - 1, static_cast<int>(std::ceil(shape.max.x + grow)));
             const int y1 = std::min(h - 1, static_cast<int>(std::ceil(shape.max.y + grow)));
+            work += std::max(0.0, double(x1 - x0 + 1)) * std::max(0.0, double(y1 - y0 + 1)) * double(shape.cost);
+            if (work > kMaxWork) throw BadShape{"too many shapes and points to draw"};
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     float sd = shape.sdf({x + 0.5f, y + 0.5f});
                     if (stroke > 0) sd = std::abs(sd) - stroke * 0.5f;
-                    const float cover = std::clamp(0.5f - sd, 0.0f, 1.0f);
+                    const float cover = std::clamp(0.5f - sd / blur, 0.0f, 1.0f);
                     if (cover <= 0) continue;
                     Color& dst = px[static_cast<size_t>(y) * w + x];
                     if (cut) {

@@ -7,7 +7,8 @@
 //               {"type": "circle", "center": [64, 64], "radius": 10, "op": "cut"}]}
 //
 // Coordinates are texture pixels with the origin at the bottom left, y up. Shapes paint in
-// order; "op": "cut" erases instead; "stroke": w draws only an outline of width w.
+// order; "op": "cut" erases instead; "stroke": w draws only an outline of width w; "blur": w
+// softens the edge over w pixels (glows, shadows).
 // Types: circle (center, radius), ellipse (center, radii), rect (min, max, radius for rounded
 // corners), ring (center, inner, outer; from/to in degrees for an arc with round ends), line
 // (from, to, width), polygon (points), star (center, points, outer, inner, rotation),
