@@ -192,7 +192,8 @@ void Image::Tiled(UiMesh& mesh, const Sprite& s, Vector2 mn, Vector2 mx, Color c
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     VISIT(v, sprite);
-    VISIT(v, type);
+    // "type" names the component in scene files.
+    Visit(v, "imageType", type);
     VISIT(v, fillMethod);
     VISIT(v, fillAmount);
     VISIT(v, fillOrigin);

@@ -23,7 +23,7 @@ public:
     // 1 right, 2 top, 3 left (where the sweep starts).
 
     std::string sprite;  // name in the sprite library; empty draws a plain rectangle
-    Type type = Type::Simple;
+    Type type = Type::Simple;  // stored as "imageType": "type" names the component in scene files
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1;
     int fillOrigin = 0;
