@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/WindowLibraryAllocations.h"
 
 namespace engine {
+
 
 Window::Window(Runtime& runtime) : System(runtime) {}
 
@@ -15,6 +17,7 @@ Window::~Window() { Close(); }
 bool Window::Open(const WindowOptions& options) {
     Close();
     error_.clear();
+    WindowLibraryAllocations quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("no display for a window: ") + SDL_GetError();
         return false;
@@ -48,6 +51,7 @@ bool Window::Open(const WindowOptions& options) {
 }
 
 void Window::Close() {
+    WindowLibraryAllocations quiet;
     if (context_) {
         MakeCurrent();
         auto listeners = closeListeners_;

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowLibraryAllocations.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PngFile.h"
 
@@ -52,18 +53,17 @@ void main() {
 }
 )";
 
-// Inverted hull: the back faces pushed out along the normal by a width in pixels.
+// Inverted hull: the back faces pushed out by a width in pixels. Every primitive is convex and
+// centred, so pushing away from the centre (rather than along the normal) keeps box corners closed.
 constexpr std::string_view kOutlineVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
-uniform mat3 u_normalMatrix;
 uniform float u_width;
 uniform vec2 u_viewport;
 void main() {
     vec4 clip = u_viewProj * u_model * vec4(a_position, 1.0);
-    vec4 clipNormal = u_viewProj * vec4(normalize(u_normalMatrix * a_normal), 0.0);
+    vec4 clipNormal = u_viewProj * vec4(mat3(u_model) * a_position, 0.0);
     vec2 dir = clipNormal.xy * clip.w - clip.xy * clipNormal.w;
     float len = length(dir);
     if (len > 1e-6) clip.xy += dir / len * (u_width * 2.0 / u_viewport) * clip.w;
@@ -354,6 +354,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window, std::st
     }
     std::unique_ptr<GlRenderBackend> backend(new GlRenderBackend(window));
     window.MakeCurrent();
+    WindowLibraryAllocations quiet;  // the shader compiler keeps its type tables
     if (!backend->Init(error)) return nullptr;
     GlRenderBackend* self = backend.get();
     backend->closeListener_ = window.AddCloseListener([self] {
@@ -428,6 +429,7 @@ void GlRenderBackend::Release() {
 void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
     if (!window_ || !window_->isOpen()) return;
     window_->MakeCurrent();
+    WindowLibraryAllocations quiet;  // the GL driver compiles and caches shader variants here
     State& s = *gl_;
     const int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
     s.EnsureFramebuffer(w, h);
@@ -502,9 +504,7 @@ void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
                 outlineBound = true;
             }
             const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.world)));
             glUniformMatrix4fv(s.outline.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.world));
-            glUniformMatrix3fv(s.outline.Uniform("u_normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
             glUniform1f(s.outline.Uniform("u_width"), d.outlineWidth);
             glUniform4f(s.outline.Uniform("u_color"), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b, 1.0f);
             glBindVertexArray(m.vao);
