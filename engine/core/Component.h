@@ -72,6 +72,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend Object* detail::AdaptToComponent(Object*, Object* (*)(Object*));
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -4,6 +4,30 @@
 
 namespace engine {
 
+namespace detail {
+
+Object* AdaptToGameObject(Object* o) {
+    if (!o) return nullptr;
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go;
+    if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
+    return nullptr;
+}
+
+Object* AdaptToComponent(Object* o, Object* (*caster)(Object*)) {
+    if (!o) return nullptr;
+    if (Object* t = caster(o)) return t;
+    GameObject* go = dynamic_cast<GameObject*>(o);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(o)) go = &c->gameObject();
+    if (!go) return nullptr;
+    for (auto& c : go->components())
+        if (!c->destroyPending_)
+            if (Object* t = caster(c.get())) return t;
+    return nullptr;
+}
+
+}  // namespace detail
+
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) {
     SetName(std::move(name));
     auto t = std::make_unique<Transform>();

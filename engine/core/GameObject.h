@@ -113,21 +113,4 @@ private:
     bool queuedForAwake_ = false;
 };
 
-template <class T>
-Object* Ref<T>::Adapt(Object* o) {
-    if (!o) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) {
-        if (auto* go = dynamic_cast<GameObject*>(o)) return go;
-        if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
-        return nullptr;
-    } else if constexpr (std::is_base_of_v<Component, T>) {
-        if (auto* t = dynamic_cast<T*>(o)) return t;
-        if (auto* go = dynamic_cast<GameObject*>(o)) return go->GetComponent<T>();
-        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().GetComponent<T>();
-        return nullptr;
-    } else {
-        return dynamic_cast<T*>(o);
-    }
-}
-
 }  // namespace engine

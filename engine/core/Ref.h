@@ -31,6 +31,13 @@ protected:
     Object* ptr_ = nullptr;
 };
 
+namespace detail {
+// The object itself, or the object a component sits on; null for anything else.
+Object* AdaptToGameObject(Object* o);
+// o when the caster accepts it; else the first component of o's object that it accepts.
+Object* AdaptToComponent(Object* o, Object* (*caster)(Object*));
+}  // namespace detail
+
 // Turns an object into the referenced type: a GameObject given for a component reference
 // yields that object's component of the type (Unity-style); null when it has none.
 using RefAdapter = Object* (*)(Object*);
@@ -65,7 +72,13 @@ public:
         Set(static_cast<T*>(adapted));
         return o == nullptr || adapted != nullptr;
     }
-    static Object* Adapt(Object* o);
+    static Object* Adapt(Object* o) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return detail::AdaptToGameObject(o);
+        } else {
+            return detail::AdaptToComponent(o, [](Object* c) -> Object* { return dynamic_cast<T*>(c); });
+        }
+    }
 };
 
 }  // namespace engine
