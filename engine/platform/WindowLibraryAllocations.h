@@ -9,16 +9,17 @@
 
 namespace engine {
 
-struct WindowLibraryAllocations {
+class WindowLibraryAllocations {
+public:
 #if defined(__SANITIZE_ADDRESS__)
     WindowLibraryAllocations() { __lsan_disable(); }
     ~WindowLibraryAllocations() { __lsan_enable(); }
+#else
+    WindowLibraryAllocations() {}
+    ~WindowLibraryAllocations() {}
 #endif
     WindowLibraryAllocations(const WindowLibraryAllocations&) = delete;
     WindowLibraryAllocations& operator=(const WindowLibraryAllocations&) = delete;
-#if !defined(__SANITIZE_ADDRESS__)
-    WindowLibraryAllocations() = default;
-#endif
 };
 
 }  // namespace engine
