@@ -15,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteLibrary.h"
 
@@ -281,6 +282,25 @@ Selectable* UiSystem::HandlerFor(Graphic* g) const {
     return nullptr;
 }
 
+ScrollRect* UiSystem::ScrollRectFor(Graphic* g) const {
+    if (!g) return nullptr;
+    for (Transform* t = &g->transform(); t; t = t->parent()) {
+        if (auto* s = t->gameObject().GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && RootCanvasOf(*t) == c) break;
+    }
+    return nullptr;
+}
+
+void UiSystem::Drag(Vector2 from, Vector2 to) {
+    ScrollRect* s = dragTarget_.get();
+    if (!s) return;
+    // The move in the units the content is placed in.
+    const RectTransform* content = s->content.get();
+    const Transform* space = content && content->transform().parent() ? content->transform().parent() : nullptr;
+    Vector2 a, b;
+    if (space && ScreenPointToLocalPoint(*space, from, a) && ScreenPointToLocalPoint(*space, to, b)) s->OnDrag(b - a);
+}
+
 const UiSystem::CanvasFrame* UiSystem::FrameOf(const Transform& element) const {
     Canvas* root = RootCanvasOf(element);
     for (const CanvasFrame& f : frame_)
@@ -386,12 +406,28 @@ void UiSystem::BeforeUpdate() {
                 pressed_ = under;
                 under->OnPointerDown();
             }
+            dragTarget_ = ScrollRectFor(hit);
+            dragging_ = false;
+            pressPosition_ = lastPosition_ = p;
         }
+    }
+    if (input.GetMouseButton() && dragTarget_) {
+        if (!dragging_ && glm::length(p - pressPosition_) >= dragThreshold) {
+            // The press becomes a drag: the control it began on gets no click.
+            dragging_ = true;
+            pressed_.Reset();
+            dragTarget_->OnBeginDrag();
+        }
+        if (dragging_) Drag(lastPosition_, p);
+        lastPosition_ = p;
     }
     if (input.GetMouseButtonUp()) {
         Selectable* s = pressed_.get();
         pressed_.Reset();
         if (s && s == under && s->IsInteractable()) s->OnPointerClick();
+        if (ScrollRect* sr = dragTarget_.get(); sr && dragging_) sr->OnEndDrag();
+        dragTarget_.Reset();
+        dragging_ = false;
     }
     pressedOver_ = pressed_ && pressed_.get() == under;
 }

@@ -29,6 +29,7 @@ class Dropdown;
 class GameObject;
 class Graphic;
 class InputField;
+class ScrollRect;
 class Selectable;
 class SpriteLibrary;
 class Transform;
@@ -71,6 +72,10 @@ public:
     Dropdown* openDropdown() const;
     void OpenDropdown(Dropdown* dropdown);  // closes the one open before; null closes
 
+    // Pixels the pointer must travel before a press becomes a drag of a scroll view.
+    float dragThreshold = 10;
+    bool isDragging() const { return dragging_; }
+
     void BeforeUpdate() override;
 
 private:
@@ -108,6 +113,8 @@ private:
     Item MakeItem(const RectTransform::Rect& rect, const Matrix4& m, const State& st, const CanvasFrame& f) const;
     bool ToScreen(const CanvasFrame& f, const Vector3& canvasPoint, Vector2& screen) const;
     Selectable* HandlerFor(Graphic* g) const;
+    ScrollRect* ScrollRectFor(Graphic* g) const;
+    void Drag(Vector2 from, Vector2 to);
     int DropdownOptionAt(Vector2 screen, bool& overList);
     const CanvasFrame* FrameOf(const Transform& element) const;
 
@@ -121,6 +128,9 @@ private:
     Ref<InputField> focused_;
     Ref<Dropdown> dropdown_;
     bool pointerOverUi_ = false;
+    Ref<ScrollRect> dragTarget_;
+    bool dragging_ = false;
+    Vector2 pressPosition_{0, 0}, lastPosition_{0, 0};
 };
 
 }  // namespace engine

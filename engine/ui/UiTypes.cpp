@@ -10,6 +10,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ void RegisterUiTypes(TypeRegistry& types) {
     types.Register<Button>();
     types.Register<InputField>();
     types.Register<Dropdown>();
+    types.Register<ScrollRect>();
 }
 
 }  // namespace engine
