@@ -369,7 +369,12 @@ engine::Routine EnemyController::StandingUpAfterDelay(float delay) {
             if (collider) collider->SetIsTrigger(false);
 
     co_await engine::WaitForSeconds(delay);
-    if (!IsDead()) SetRagdollAlive(true);
+    // An enemy killed while it lay there keeps its dead face and stays down.
+    if (IsDead()) {
+        standupCoroutine = {};
+        co_return;
+    }
+    SetRagdollAlive(true);
     ChangeEnemyFaceExperssion(kRestingFace);
 
     co_await engine::WaitForSeconds(kGetUpTime);

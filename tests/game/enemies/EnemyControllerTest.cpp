@@ -234,9 +234,15 @@ TEST(EnemyController, SecondStandUpRequestRestartsTheWait) {
     level.RunFor(1.5);
     EXPECT_TRUE(p.enemy->canEnemyAnimate);
 
-    // A dead enemy never stands up again.
+    // Killed while it lies there (a cut skips the knock-down), it stays down with its dead face;
+    // a dead enemy takes no new stand-up request either.
     p.enemy->MakeEnemyRagdoll();
-    p.enemy->DamageEnemy(100, 9);
+    p.enemy->CallEnemyToStandUp(1);
+    level.RunFor(0.5);
+    p.enemy->CutEnemy(6);
+    level.RunFor(1);
+    EXPECT_FALSE(p.ragdoll->isAlive());
+    EXPECT_TRUE(p.faces->Faces[3]->activeSelf());
     p.enemy->CallEnemyToStandUp(0);
     level.RunFor(1);
     EXPECT_FALSE(p.ragdoll->isAlive());
