@@ -7,6 +7,7 @@
 #include "engine/render/RenderTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/powers/PowerTypes.h"
 #include "game/presentation/PresentationTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
     engine::RegisterRenderTypes(types);
     engine::RegisterAudioTypes(types);
     RegisterFlowTypes(types);
+    RegisterPowerTypes(types);
     RegisterPresentationTypes(types);
     RegisterEnemyTypes(types);
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The power catalogue in unlock order. The unlock progression and the power slots index it.
+// The power catalogue in unlock order. Power number p is the index into it: control type Tap,
+// Hold, Swipe for p mod 3, index within the type p div 3. The unlock progression, the power slots
+// and the upgrade screens all index it.
 
 #include <string>
 #include <vector>
@@ -12,8 +14,8 @@ class PowerOrderManager : public engine::Component {
 public:
     struct PowerData {
         std::string powerName;
-        int allPowerIndex = 0;
-        int subIndex = 0;
+        int allPowerIndex = 0;  // its own power number; also the index of per-power icons and effects
+        int subIndex = 0;       // index within its control type
         PlayerControls::PlayerControlStat powerType = PlayerControls::PlayerControlStat::None;
 
         void Fields(engine::FieldVisitor& v) {
@@ -24,12 +26,20 @@ public:
         }
     };
 
+    // The eight powers: Pin, HoldBodyPart, Knife, Knuckle, HoldNeck, Hammer, Scissor, Fire.
+    static std::vector<PowerData> DefaultCatalogue();
+
     static engine::Ref<PowerOrderManager> instance;
 
-    std::vector<PowerData> staticPowerOrder;
+    std::vector<PowerData> staticPowerOrder = DefaultCatalogue();
     std::vector<PowerData> abTestPowerOrder;
     std::vector<PowerData> currentPowerOrder;
 
     void Awake() override;
+
+    // The catalogue row of a power number; null outside the catalogue.
+    const PowerData* StaticEntry(int powerNumber) const;
+    const PowerData* CurrentEntry(int powerNumber) const;
+
     void Fields(engine::FieldVisitor& v) override;
 };
