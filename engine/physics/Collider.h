@@ -53,6 +53,7 @@ private:
     int staticLayer_ = -1;
     Vector3 syncedPosition_{0.0f};
     Quaternion syncedRotation_{1, 0, 0, 0};
+    uint64_t syncedVersion_ = ~0ull;
     size_t listenerCheckSize_ = static_cast<size_t>(-1);
     bool hasListener_ = false;
 };

@@ -42,8 +42,20 @@ btTransform ColliderPose(const Collider& c) {
     return ToBt(p, q);
 }
 
-bool Changed(const Vector3& a, const Vector3& b) { return a != b; }
-bool Changed(const Quaternion& a, const Quaternion& b) { return a != b; }
+// Versions only grow, so the sum up the parent chain changes whenever any of them moves.
+uint64_t ChainVersion(const Transform& t) {
+    uint64_t v = 0;
+    for (const Transform* p = &t; p; p = p->parent()) v += p->version();
+    return v;
+}
+
+// Recomputing a pose from the hierarchy rounds a little differently from the pose written.
+bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& sp, const Quaternion& sq) {
+    Vector3 dp = glm::abs(p - sp);
+    glm::vec4 dq = glm::abs(glm::vec4(q.x - sq.x, q.y - sq.y, q.z - sq.z, q.w - sq.w));
+    return std::max({dp.x, dp.y, dp.z}) < 1e-5f && std::max({dq.x, dq.y, dq.z, dq.w}) < 2e-6f;
+}
+
 
 }  // namespace
 
@@ -135,6 +147,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (Collider* c : rb.colliders_) c->attached_ = nullptr;
     rb.colliders_.clear();
     std::erase(bodies_, &rb);
+    for (Rigidbody* other : bodies_)
+        if (other->parentBody_ == &rb) other->parentBody_ = nullptr;
+    bodiesUnsorted_ = true;
     rb.world_ = nullptr;
     structureDirty_ = true;
 }
@@ -305,7 +320,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
         rb.body_ = std::make_unique<btRigidBody>(info);
         rb.body_->setUserPointer(&rb);
         rb.body_->setUserIndex(kBodyTag);
-        rb.body_->setSleepingThresholds(0.1f, 0.1f);
         rb.body_->setLinearVelocity(ToBt(rb.pendingVelocity_));
         rb.body_->setAngularVelocity(ToBt(rb.pendingAngularVelocity_));
     } else {
@@ -316,6 +330,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb.body_->setInterpolationWorldTransform(pose);
     rb.syncedPosition_ = pos;
     rb.syncedRotation_ = rot;
+    rb.syncedVersion_ = ChainVersion(t);
     ApplyBodySettings(rb);
     rb.shapeDirty_ = false;
     AddToWorld(rb);
@@ -348,6 +363,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
         if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
         b.activate(true);
     }
+    b.setSleepingThresholds(rb.sleepThreshold_, rb.sleepThreshold_);
     float dt = runtime().time().fixedDeltaTime();
     b.setDamping(DragToDamping(rb.drag_, dt), DragToDamping(rb.angularDrag_, dt));
     int k = rb.constraints_;
@@ -406,6 +422,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
     c.staticLayer_ = layer;
     c.syncedPosition_ = c.transform().position();
     c.syncedRotation_ = c.transform().rotation();
+    c.syncedVersion_ = ChainVersion(c.transform());
     c.staticObject_ = std::move(obj);
 }
 
@@ -463,6 +480,10 @@ void PhysicsWorld::ResortBodies() {
         int depth = 0;
         for (Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
         rb->depth_ = depth;
+        rb->parentBody_ = nullptr;
+        if (Transform* parent = rb->transform().parent())
+            if (Rigidbody* pb = parent->gameObject().GetComponent<Rigidbody>(); pb && pb->world_ == this)
+                rb->parentBody_ = pb;
     }
     std::stable_sort(bodies_.begin(), bodies_.end(),
                      [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
@@ -485,22 +506,25 @@ void PhysicsWorld::SyncPoses(bool forStep) {
             AddToWorld(*rb);
         }
         Transform& t = rb->transform();
-        Vector3 p = t.position();
-        Quaternion q = t.rotation();
-        bool moved = Changed(p, rb->syncedPosition_) || Changed(q, rb->syncedRotation_);
-        if (moved) {
-            // Code moved the transform: the body jumps there (no velocity from the jump).
-            btTransform pose = ToBt(p, q);
-            b.setWorldTransform(pose);
-            b.setInterpolationWorldTransform(pose);
-            if (!rb->isKinematic_) b.activate(true);
-            bt_->world.updateSingleAabb(&b);
-            rb->syncedPosition_ = p;
-            rb->syncedRotation_ = q;
+        uint64_t version = ChainVersion(t);
+        if (version != rb->syncedVersion_) {
+            rb->syncedVersion_ = version;
+            Vector3 p = t.position();
+            Quaternion q = t.rotation();
+            if (!SamePose(p, q, rb->syncedPosition_, rb->syncedRotation_)) {
+                // Code moved the transform: the body jumps there (no velocity from the jump).
+                btTransform pose = ToBt(p, q);
+                b.setWorldTransform(pose);
+                b.setInterpolationWorldTransform(pose);
+                if (!rb->isKinematic_) b.activate(true);
+                bt_->world.updateSingleAabb(&b);
+                rb->syncedPosition_ = p;
+                rb->syncedRotation_ = q;
+            }
         }
         if (forStep && (rb->hasMoveTarget_ || rb->hasMoveRotation_)) {
-            if (rb->hasMoveTarget_) p = rb->movePosition_;
-            if (rb->hasMoveRotation_) q = rb->moveRotation_;
+            Vector3 p = rb->hasMoveTarget_ ? rb->movePosition_ : rb->syncedPosition_;
+            Quaternion q = rb->hasMoveRotation_ ? rb->moveRotation_ : rb->syncedRotation_;
             rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
             // Kinematic bodies keep their previous pose as the start of the move, so Bullet
             // gives them the velocity that pushes others along.
@@ -510,8 +534,9 @@ void PhysicsWorld::SyncPoses(bool forStep) {
                 b.activate(true);
             }
             t.SetPositionAndRotation(p, q);
-            rb->syncedPosition_ = t.position();
-            rb->syncedRotation_ = t.rotation();
+            rb->syncedPosition_ = p;
+            rb->syncedRotation_ = q;
+            rb->syncedVersion_ = ChainVersion(t);
         }
         if (forStep) rb->preStepVelocity_ = FromBt(b.getLinearVelocity());
     }
@@ -522,9 +547,12 @@ void PhysicsWorld::SyncPoses(bool forStep) {
             continue;
         }
         const Transform& t = c->transform();
+        uint64_t version = ChainVersion(t);
+        if (version == c->syncedVersion_) continue;
+        c->syncedVersion_ = version;
         Vector3 p = t.position();
         Quaternion q = t.rotation();
-        if (Changed(p, c->syncedPosition_) || Changed(q, c->syncedRotation_)) {
+        if (!SamePose(p, q, c->syncedPosition_, c->syncedRotation_)) {
             c->staticObject_->setWorldTransform(ColliderPose(*c));
             bt_->world.updateSingleAabb(c->staticObject_.get());
             c->syncedPosition_ = p;
@@ -534,14 +562,31 @@ void PhysicsWorld::SyncPoses(bool forStep) {
 }
 
 void PhysicsWorld::WriteBack() {
+    const uint64_t pass = ++writePass_;
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_ || rb->isKinematic_) continue;
         const btTransform& w = rb->body_->getWorldTransform();
+        Vector3 p = FromBt(w.getOrigin());
+        Quaternion q = FromBt(w.getRotation());
         Transform& t = rb->transform();
-        t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
-        // What the transform reads back, so an untouched transform compares equal next step.
-        rb->syncedPosition_ = t.position();
-        rb->syncedRotation_ = t.rotation();
+        Rigidbody* pb = rb->parentBody_;
+        Vector3 ps = pb ? pb->writtenScale_ : Vector3(0.0f);
+        if (pb && pb->writtenPass_ == pass && t.parent() == &pb->transform() && ps.x == ps.y && ps.y == ps.z &&
+            ps.x != 0) {
+            // The parent is a body written just before: place this one relative to it directly
+            // instead of walking the whole chain again.
+            Quaternion inv = glm::conjugate(pb->syncedRotation_);
+            t.SetLocalPosition(inv * (p - pb->syncedPosition_) / ps.x);
+            t.SetLocalRotation(inv * q);
+            rb->writtenScale_ = ps * t.localScale();
+        } else {
+            t.SetPositionAndRotation(p, q);
+            rb->writtenScale_ = t.lossyScale();
+        }
+        rb->syncedPosition_ = p;
+        rb->syncedRotation_ = q;
+        rb->syncedVersion_ = ChainVersion(t);
+        rb->writtenPass_ = pass;
     }
 }
 

@@ -151,6 +151,7 @@ private:
 
     // Contact tracking.
     uint64_t stepCounter_ = 0;
+    uint64_t writePass_ = 0;
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs_;
     std::vector<RawPoint> points_;
     struct PendingExit {

@@ -36,6 +36,7 @@ void Rigidbody::Fields(FieldVisitor& v) {
     Visit(v, "useGravity", useGravity_);
     Visit(v, "isKinematic", isKinematic_);
     Visit(v, "constraints", constraints_);
+    Visit(v, "sleepThreshold", sleepThreshold_);
 }
 
 void Rigidbody::Methods(MethodList& m) {
@@ -72,6 +73,11 @@ void Rigidbody::SetIsKinematic(bool on) {
     if (isKinematic_ == on) return;
     isKinematic_ = on;
     pendingVelocity_ = pendingAngularVelocity_ = Vector3(0.0f);
+    if (world_) world_->UpdateBodySettings(*this);
+}
+
+void Rigidbody::SetSleepThreshold(float t) {
+    sleepThreshold_ = std::max(t, 0.0f);
     if (world_) world_->UpdateBodySettings(*this);
 }
 

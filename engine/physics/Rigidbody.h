@@ -55,6 +55,10 @@ public:
     void SetIsKinematic(bool on);
     int constraints() const { return constraints_; }
     void SetConstraints(int flags);
+    // Below this speed (m/s, and rad/s for turning) a resting body may fall asleep; 0 keeps it
+    // awake.
+    float sleepThreshold() const { return sleepThreshold_; }
+    void SetSleepThreshold(float t);
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
@@ -101,6 +105,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     int constraints_ = FreezeNone;
+    float sleepThreshold_ = 0.1f;
 
     // Owned by the component, registered with the world while enabled.
     std::unique_ptr<btRigidBody> body_;
@@ -123,7 +128,11 @@ private:
     bool hasMoveRotation_ = false;
     Vector3 movePosition_{0.0f};
     Quaternion moveRotation_{1, 0, 0, 0};
-    int depth_ = 0;  // hierarchy depth: parents are written before children
+    uint64_t syncedVersion_ = ~0ull;  // sum of the transform versions up the parent chain
+    int depth_ = 0;                   // hierarchy depth: parents are written before children
+    Rigidbody* parentBody_ = nullptr;  // body on the parent object, if any
+    uint64_t writtenPass_ = 0;
+    Vector3 writtenScale_{1.0f};
 };
 
 }  // namespace engine
