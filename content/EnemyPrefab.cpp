@@ -1,0 +1,470 @@
+#include "content/EnemyPrefab.h"
+
+#include <string>
+#include <vector>
+
+#include "content/ContentMaterials.h"
+#include "content/HumanoidBuilder.h"
+#include "content/LateComponents.h"
+#include "content/RigDescription.h"
+#include "content/RigEffects.h"
+#include "content/RigLayers.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/RagdollController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/enemies/CutEnemyHandler.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyFaceManager.h"
+#include "game/enemies/EnemyRealBoneRefs.h"
+#include "game/enemies/EnemySound.h"
+#include "game/enemies/HealthBarHandler.h"
+#include "game/enemies/RandomEmoji.h"
+#include "game/modules/BeeReferences.h"
+#include "game/modules/FireParticleHandler.h"
+#include "game/player/PinRefs.h"
+#include "game/player/PropActivator.h"
+
+using engine::GameObject;
+using engine::Object;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kPinsPerPart = 3;
+
+// A flat world-space board: a dark panel with an optional line of text.
+GameObject& Board(HumanoidBuilder& b, const std::string& name, Transform& parent, const Vector3& at,
+                  engine::Vector2 size, const std::string& text) {
+    GameObject& board = b.Child(name, parent, at);
+    board.SetLayer(RigLayers::kUi);
+    board.transform().SetLocalScale(Vector3(0.005f));
+    auto& rect = board.AddComponent<engine::RectTransform>();
+    rect.sizeDelta = size;
+    auto& canvas = board.AddComponent<engine::Canvas>();
+    canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
+    auto& bg = board.AddComponent<engine::Image>();
+    bg.color = engine::Color(0.08f, 0.08f, 0.1f, 0.85f);
+    bg.raycastTarget = false;
+    if (!text.empty()) {
+        GameObject& label = b.Child("Text", board.transform());
+        label.SetLayer(RigLayers::kUi);
+        auto& lr = label.AddComponent<engine::RectTransform>();
+        lr.anchorMin = {0, 0};
+        lr.anchorMax = {1, 1};
+        lr.sizeDelta = {0, 0};
+        auto& t = label.AddComponent<engine::Text>();
+        t.text = text;
+        t.fontSize = 40;
+        t.alignment = engine::TextAnchor::MiddleCenter;
+        t.color = engine::Color::White();
+        t.raycastTarget = false;
+    }
+    return board;
+}
+
+GameObject& UiChild(HumanoidBuilder& b, const std::string& name, Transform& parent, engine::Vector2 anchorMin,
+                    engine::Vector2 anchorMax, engine::Vector2 sizeDelta, engine::Vector2 position) {
+    GameObject& go = b.Child(name, parent);
+    go.SetLayer(RigLayers::kUi);
+    auto& r = go.AddComponent<engine::RectTransform>();
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.sizeDelta = sizeDelta;
+    r.SetAnchoredPosition(position);
+    return go;
+}
+
+// Throw impulses per body that give each half about the wanted speed, whatever its mass.
+struct Throw {
+    Vector3 force{0.0f};
+    float torque = 0, back = 0;
+};
+Throw ThrowFor(const RigDescription& rig, const std::vector<bool>& members, bool severed) {
+    float mass = 0;
+    int count = 0;
+    for (size_t i = 0; i < members.size(); ++i)
+        if (members[i]) mass += rig.ragdoll[i].mass, ++count;
+    if (count == 0) return {};
+    float perBody = mass / count;
+    // A severed piece flies up and away from the camera with a spin; the rest of the body
+    // slumps backwards.
+    if (severed) return {Vector3(0, 3.2f, 0) * perBody, 0.6f * perBody, -2.0f * perBody};
+    return {Vector3(0, 0.6f, 0) * perBody, 0.1f * perBody, -1.2f * perBody};
+}
+
+void AddBoneContacts(GameObject& bone, EnemyController& controller, HumanoidBuilder& b,
+                     const RigDescription::RagdollBone& desc) {
+    if (auto* c = LateComponents::Add(bone, "EnemyBodyCollision"))
+        LateComponents::SetReference(*c, "enemyController", &controller);
+    // Acid and lava: an overlay on the bone and two effects, hidden until the bone burns.
+    GameObject& overlay = b.Child("BurnOverlay", bone.transform());
+    auto& mr = overlay.AddComponent<engine::MeshRenderer>();
+    engine::MeshShape shape = HumanoidBuilder::BoneShape(desc);
+    mr.mesh = shape.mesh;
+    mr.size = shape.size * 1.08f;
+    mr.offset = shape.offset;
+    mr.SetSharedMaterial(engine::MaterialRef(ContentMaterials::kAcid));
+    overlay.SetActive(false);
+    GameObject& acid = b.Child("AcidParticle", bone.transform(), desc.collider.center);
+    RigEffects::AddLoop(acid, engine::Color(0.5f, 1, 0.2f, 1), 20, 0.8f, 0.08f, 0.6f, -0.3f, 30);
+    acid.SetActive(false);
+    GameObject& lava = b.Child("LavaParticle", bone.transform(), desc.collider.center);
+    RigEffects::AddLoop(lava, engine::Color(1, 0.4f, 0.05f, 1), 20, 1.0f, 0.09f, 0.6f, -0.4f, 30);
+    lava.SetActive(false);
+    if (auto* c = LateComponents::Add(bone, "AcidCollision")) {
+        LateComponents::SetReference(*c, "meshRenderer", &mr);
+        LateComponents::SetReference(*c, "acidParticle", &acid);
+        LateComponents::SetReference(*c, "lavaParticle", &lava);
+        LateComponents::SetString(*c, "acidMat", ContentMaterials::kAcid);
+        LateComponents::SetString(*c, "lavaMat", ContentMaterials::kLava);
+        LateComponents::SetReference(*c, "enemyController", &controller);
+    }
+}
+
+// A hidden bee sitting on a bone, shown when a bee stings there.
+GameObject& BeeSpot(HumanoidBuilder& b, Transform& bone, const Vector3& at) {
+    static const std::vector<RigDescription::Shape> bee = {
+        {{engine::PrimitiveType::Sphere, {0.06f, 0.05f, 0.08f}, {0, 0, 0}, {0, 0, 0}, 0}, "Yellow"},
+        {{engine::PrimitiveType::Box, {0.061f, 0.012f, 0.02f}, {0, 0, 0.005f}, {0, 0, 0}, 0}, "Black"},
+        {{engine::PrimitiveType::Box, {0.07f, 0.005f, 0.03f}, {0, 0.03f, 0}, {0, 0, 20}, 0}, "White"},
+    };
+    GameObject& spot = b.Shapes("BeeSpot", bone, bee);
+    spot.transform().SetLocalPosition(at);
+    spot.SetActive(false);
+    return spot;
+}
+
+GameObject& Pin(HumanoidBuilder& b, Transform& parent, int k) {
+    static const std::vector<RigDescription::Shape> pin = {
+        {{engine::PrimitiveType::Cylinder, {0.012f, 0.16f, 0.012f}, {0, 0, 0.04f}, {90, 0, 0}, 0}, "Steel"},
+        {{engine::PrimitiveType::Sphere, {0.04f, 0.04f, 0.04f}, {0, 0, 0.12f}, {0, 0, 0}, 0}, "Red"},
+    };
+    GameObject& p = b.Shapes("Pin" + std::to_string(k), parent, pin);
+    // Spread over the front of the part, each at its own angle.
+    p.transform().SetLocalPosition({(k - 1) * 0.04f, (k - 1) * -0.05f, 0.05f});
+    p.transform().SetLocalEulerAngles({(k - 1) * 12.0f, (k - 1) * -15.0f, 0});
+    p.SetActive(false);
+    return p;
+}
+
+void BuildCutBodies(HumanoidBuilder& b, GameObject& handlerObject, const RigDescription& rig) {
+    std::vector<Object*> refs;
+    for (size_t n = 0; n < rig.cuts.size(); ++n) {
+        const auto& cut = rig.cuts[n];
+        GameObject& body = b.Child(cut.name, handlerObject.transform());
+        body.SetLayer(RigLayers::kEnemy);
+        std::vector<Object*> halfNodes[2], halfBodies[2], renderers;
+        for (int half = 0; half < 2; ++half) {
+            const std::vector<bool>& members = half == 0 ? cut.inPartOne : cut.inPartTwo;
+            GameObject& part = b.Child(half == 0 ? "PartOne" : "PartTwo", body.transform());
+            HumanoidBuilder::RagdollOptions o;
+            o.members = &members;
+            o.layer = RigLayers::kEnemy;
+            o.tag = RigLayers::kEnemyTag;
+            HumanoidBuilder::Bones bones = b.Ragdoll(part.transform(), o);
+            for (size_t i = 0; i < bones.nodes.size(); ++i) {
+                halfNodes[half].push_back(bones.nodes[i]);
+                if (bones.bodies[i]) halfBodies[half].push_back(bones.bodies[i]);
+                // Props of a head cut are re-seated on the first child of each half-one bone.
+                if (half == 0 && n == 0) b.Child("Seat", *bones.nodes[i]);
+            }
+            bool any = false;
+            for (bool m : members) any = any || m;
+            if (any) {
+                auto& skin = b.Body(part, bones, {ContentMaterials::EnemyDeadLook(rig.skins[0].name),
+                                                  ContentMaterials::kSkin, ContentMaterials::kShoes});
+                renderers.push_back(&skin);
+            }
+        }
+        if (n == 6) {
+            // The head burst: a spray of blood where the head was.
+            int chest = rig.RagdollIndex("spine_02");
+            auto& spray = RigEffects::BloodBurst(handlerObject.scene(),
+                                                 *static_cast<Transform*>(halfNodes[1][chest]), "HeadBurst");
+            spray.transform().SetLocalPosition({0, 0.45f, 0});
+            auto* ps = spray.GetComponent<engine::ParticleSystem>();
+            ps->bursts = {engine::ParticleSystem::Burst{0, 90}};
+            ps->maxParticles = 90;
+            ps->startSpeed = {2, 5};
+            ps->stopAction = engine::ParticleSystem::StopAction::None;
+        }
+        body.SetActive(false);
+        if (auto* c = LateComponents::Add(body, "CutEnemyBodyBonesRef")) {
+            LateComponents::SetReferences(*c, "skinnedMeshRenderer", renderers);
+            LateComponents::SetReferences(*c, "partOneChildTrans", halfNodes[0]);
+            LateComponents::SetReferences(*c, "partTwoChildTrans", halfNodes[1]);
+            LateComponents::SetReferences(*c, "partOneRbs", halfBodies[0]);
+            LateComponents::SetReferences(*c, "partTwoRbs", halfBodies[1]);
+            // Half one is the severed piece of a head or spine cut, half two that of a limb cut.
+            bool oneSevered = n <= 1, twoSevered = n >= 2 && n <= 5;
+            Throw one = ThrowFor(rig, cut.inPartOne, oneSevered), two = ThrowFor(rig, cut.inPartTwo, twoSevered);
+            LateComponents::SetVector(*c, "partOneForceDirection", one.force);
+            LateComponents::SetVector(*c, "partTwoForceDirection", two.force);
+            LateComponents::SetFloat(*c, "partOneTorqueXDirection", one.torque);
+            LateComponents::SetFloat(*c, "partTwoTorqueXDirection", two.torque);
+            LateComponents::SetFloat(*c, "partOneBackForce", one.back);
+            LateComponents::SetFloat(*c, "partTwoBackForce", two.back);
+            refs.push_back(c);
+        }
+    }
+    if (auto* handler = handlerObject.GetComponent<CutEnemyHandler>())
+        LateComponents::SetReferences(*handler, "cutEnemyBodyBonesRefs", refs);
+}
+
+}  // namespace
+
+void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
+    engine::Scene& scene = root.scene();
+    HumanoidBuilder b(rig, scene);
+    root.SetTag(RigLayers::kEnemyTag);
+    root.SetLayer(RigLayers::kEnemy);
+
+    auto& controller = root.AddComponent<EnemyController>();
+    auto& props = root.AddComponent<PropActivator>();
+    auto& health = root.AddComponent<HealthBarHandler>();
+    auto& voice = root.AddComponent<engine::AudioSource>();
+    voice.playOnAwake = false;
+    auto& sound = root.AddComponent<EnemySound>();
+    sound.sound = &voice;
+    sound.chokeSound = "enemy/chokeSound";
+    sound.thudSound = "enemy/thudSound";
+    sound.dieSound = "enemy/dieSound";
+    sound.screamSound = "enemy/screamSound";
+    sound.stabHurtSounds = {"enemy/stabHurtSounds/0", "enemy/stabHurtSounds/1"};
+    sound.holdSounds = {"enemy/holdSounds/0", "enemy/holdSounds/1"};
+    sound.laughSounds = {"enemy/laughSounds/0", "enemy/laughSounds/1"};
+    auto& fire = root.AddComponent<FireParticleHandler>();
+    auto& bees = root.AddComponent<BeeReferences>();
+
+    // The walking root and the animated skeleton the ragdoll follows.
+    GameObject& body = b.Child("Body", root.transform());
+    body.SetLayer(RigLayers::kEnemy);
+    auto& walker = body.AddComponent<engine::Rigidbody>();
+    walker.SetIsKinematic(true);
+    walker.SetUseGravity(false);
+    GameObject& model = b.Child("Model", body.transform());
+    auto& animator = model.AddComponent<engine::Animator>();
+    animator.controller = "EnemyHumanoid";
+    std::map<std::string, Transform*> animated = b.Skeleton(model.transform());
+    GameObject& lookAt = b.Child("LookAt", body.transform(), {0, 1.3f, 0});
+
+    // The ragdoll.
+    GameObject& puppet = b.Child("Puppet", root.transform());
+    puppet.SetLayer(RigLayers::kEnemy);
+    HumanoidBuilder::RagdollOptions ro;
+    ro.layer = RigLayers::kEnemy;
+    ro.tag = RigLayers::kEnemyTag;
+    HumanoidBuilder::Bones bones = b.Ragdoll(puppet.transform(), ro);
+    auto& ragdoll = puppet.AddComponent<engine::RagdollController>();
+    auto& realBones = puppet.AddComponent<EnemyRealBoneRefs>();
+    for (size_t i = 0; i < bones.nodes.size(); ++i) {
+        ragdoll.bones.emplace_back(bones.bodies[i]);
+        ragdoll.targets.emplace_back(animated.at(rig.ragdoll[i].bone));
+        realBones.realBodyPuppetChildTrans.emplace_back(bones.nodes[i]);
+        AddBoneContacts(bones.nodes[i]->gameObject(), controller, b, rig.ragdoll[i]);
+    }
+    std::vector<Transform*> attachments = b.Attachments(bones);
+    attachments[7]->gameObject().SetTag(RigLayers::kRightHandTag);
+    LateComponents::Add(attachments[7]->gameObject(), "RightHandWeaponActivator");
+    for (Transform* t : attachments) props.propRefs.emplace_back(t);
+
+    // The body drawn over the ragdoll bones, and the looks PropActivator dresses it with.
+    GameObject& skinObject = b.Child("Skin", root.transform());
+    auto& skin = b.Body(skinObject, bones, {ContentMaterials::EnemyLook(rig.skins[kDefaultLook].name),
+                                            ContentMaterials::kSkin, ContentMaterials::kShoes});
+    std::vector<std::string> living, dead;
+    for (const auto& look : rig.skins) {
+        living.push_back(ContentMaterials::EnemyLook(look.name));
+        dead.push_back(ContentMaterials::EnemyDeadLook(look.name));
+        props.enemySkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(look.name));
+    }
+    LateComponents::SetStrings(props, "enemySkinMaterials", living);
+    LateComponents::SetReference(props, "enemySkinnedMeshRenderer", &skin);
+    LateComponents::SetReference(fire, "skinMesh", &skin);
+
+    // Faces on the head: exactly one shows at a time.
+    const int head = rig.RagdollIndex("head");
+    GameObject& faces = b.Child("Faces", *bones.nodes[head]);
+    auto& faceManager = faces.AddComponent<EnemyFaceManager>();
+    for (size_t f = 0; f < rig.faces.size(); ++f) {
+        GameObject& face = b.Shapes("Face" + std::to_string(f) + "_" + rig.faces[f].name, faces.transform(),
+                                    rig.faces[f].shapes);
+        face.SetActive(f == 0);
+        faceManager.Faces.emplace_back(&face);
+    }
+
+    // Per body part: pins, blood, grab handle, hold colliders, armour marker, flames, bee spot.
+    GameObject& holdRoot = b.Child("HoldPoints", root.transform());
+    GameObject& templates = b.Child("Templates", root.transform());
+    std::vector<Object*> beeSpots;
+    for (int p = 0; p < 6; ++p) {
+        const auto& part = rig.Part(p);
+        Transform& main = *bones.nodes[part.main];
+        Transform& hold = *bones.nodes[part.hold];
+
+        GameObject& pins = b.Child("Pins", main, rig.ragdoll[part.main].collider.center);
+        auto& pinRefs = pins.AddComponent<PinRefs>();
+        std::vector<Object*> pinObjects;
+        for (int k = 0; k < kPinsPerPart; ++k) pinObjects.push_back(&Pin(b, pins.transform(), k));
+        LateComponents::SetReferences(pinRefs, "pins", pinObjects);
+        controller.pinRefs.emplace_back(&pinRefs);
+        controller.puppetBones.emplace_back(bones.bodies[part.main]);
+
+        GameObject& blood = RigEffects::BloodBurst(scene, main, "CutBlood_" + part.name);
+        blood.transform().SetLocalPosition(rig.ragdoll[part.main].collider.center);
+        blood.SetActive(false);
+        controller.boneCutBloodParticles.emplace_back(&blood);
+
+        GameObject& handle = b.Child("Hold_" + part.name, holdRoot.transform(), rig.ragdoll[part.hold].restPosition);
+        handle.SetLayer(RigLayers::kIgnoreRaycast);
+        auto& handleBody = handle.AddComponent<engine::Rigidbody>();
+        handleBody.SetIsKinematic(true);
+        handleBody.SetUseGravity(false);
+        auto& grip = handle.AddComponent<engine::FixedJoint>();
+        grip.connectedBody = bones.bodies[part.hold];
+        handle.SetActive(false);
+        controller.holdPoints.emplace_back(&handle.transform());
+        controller.ragollBodyPartForHold.emplace_back(&hold);
+
+        EnemyController::BodyPartColliders colliders;
+        for (int bone : part.bones) colliders.colliderRefs.emplace_back(bones.colliders[bone]);
+        controller.partCollidersForHoldControl.push_back(colliders);
+
+        GameObject& marker = b.Child("HitMarker_" + part.name, main, rig.ragdoll[part.main].collider.center);
+        marker.SetActive(false);
+        controller.tapHitMarkForArmourEnemy.emplace_back(&marker);
+
+        RigEffects::Flames(scene, main).transform().SetLocalPosition(rig.ragdoll[part.main].collider.center);
+        beeSpots.push_back(&BeeSpot(b, main, rig.ragdoll[part.main].collider.center + Vector3(0.05f, 0.04f, 0.1f)));
+    }
+    LateComponents::SetReferences(bees, "beeRefs", beeSpots);
+
+    // The neck hold pulls the chest.
+    const int chest = rig.RagdollIndex("spine_02");
+    controller.chestTrans = bones.nodes[chest];
+    GameObject& chestHandle = b.Child("Hold_Chest", holdRoot.transform(), rig.ragdoll[chest].restPosition);
+    chestHandle.SetLayer(RigLayers::kIgnoreRaycast);
+    auto& chestBody = chestHandle.AddComponent<engine::Rigidbody>();
+    chestBody.SetIsKinematic(true);
+    chestBody.SetUseGravity(false);
+    chestHandle.AddComponent<engine::FixedJoint>().connectedBody = bones.bodies[chest];
+    chestHandle.SetActive(false);
+    controller.chestHoldPoint = &chestHandle.transform();
+    controller.spineRbsForKnucklesAttack = {bones.bodies[0], bones.bodies[chest]};
+
+    // Effects shown on the head while held or choked.
+    GameObject& sweat = b.Child("HoldHeadParticle", *bones.nodes[head], {0, 0.2f, 0});
+    RigEffects::AddLoop(sweat, engine::Color(0.6f, 0.85f, 1, 1), 12, 1.2f, 0.05f, 0.5f, 1, 20);
+    sweat.SetActive(false);
+    controller.HoldHeadParticle = &sweat;
+    GameObject& choke = b.Child("ChokeRedEffect", *bones.nodes[head], {0, 0.13f, 0});
+    auto& chokeGlow = choke.AddComponent<engine::MeshRenderer>();
+    chokeGlow.mesh = engine::PrimitiveType::Sphere;
+    chokeGlow.size = Vector3(0.345f);
+    chokeGlow.SetSharedMaterial(engine::MaterialRef(ContentMaterials::Palette("Red")));
+    choke.SetActive(false);
+    controller.chokeRedEffect = &choke;
+
+    // Templates spawned as copies; they play once and clean up after themselves.
+    templates.SetActive(false);
+    GameObject& knuckle = b.Child("KnuckleParticle", templates.transform());
+    RigEffects::AddBurst(knuckle, {engine::Color(1, 0.95f, 0.6f, 1), 24, 3, 0.1f, 0.4f, 0, 0.05f});
+    GameObject& knife = b.Child("KnifeAttackParticle", templates.transform());
+    RigEffects::AddBurst(knife, {engine::Color(0.8f, 0.02f, 0.02f, 1), 36, 4, 0.06f, 0.5f, 1.2f, 0.03f});
+    GameObject& hammer = b.Child("HammerParticleEffect", templates.transform());
+    RigEffects::AddBurst(hammer, {engine::Color(0.85f, 0.8f, 0.7f, 1), 30, 2.5f, 0.14f, 0.6f, 0.3f, 0.1f});
+    GameObject& soul = b.Child("SoulParticle", templates.transform());
+    auto& soulOrb = soul.AddComponent<engine::MeshRenderer>();
+    soulOrb.mesh = engine::PrimitiveType::Sphere;
+    soulOrb.size = Vector3(0.18f);
+    soulOrb.SetSharedMaterial(engine::MaterialRef(ContentMaterials::Palette("EyeWhite")));
+    RigEffects::AddLoop(soul, engine::Color(0.4f, 0.95f, 1, 1), 30, 0.5f, 0.08f, 0.6f, -0.5f, 30);
+    LateComponents::Add(soul, "MoveSkullToOrangePart");
+    controller.KnuckleParticle = &knuckle;
+    controller.knifeAttackParticle = &knife;
+    controller.hammerParticleEffect = &hammer;
+    controller.SoulParticle = &soul;
+
+    // Boards over the head: the armour taunt with its emojis, and the shooter's timer.
+    GameObject& armour = Board(b, "ArmourBoard", body.transform(), {0, 2.2f, 0}, {220, 70}, "ARMOUR!");
+    auto& emoji = armour.AddComponent<RandomEmoji>();
+    static const char* faces_[] = {"HA HA", ":P", "NOPE", "LOL"};
+    for (int e = 0; e < 4; ++e) {
+        GameObject& em = UiChild(b, std::string("Emoji") + std::to_string(e), armour.transform(), {0.5f, 1},
+                                 {0.5f, 1}, {200, 60}, {0, 50});
+        auto& t = em.AddComponent<engine::Text>();
+        t.text = faces_[e];
+        t.fontSize = 40;
+        t.alignment = engine::TextAnchor::MiddleCenter;
+        t.color = engine::Color(1, 0.85f, 0.1f, 1);
+        t.raycastTarget = false;
+        em.SetActive(false);
+        emoji.Emojis.emplace_back(&em);
+    }
+    armour.SetActive(false);
+    controller.armourCanvas = &armour;
+    controller.randomEmoji = &emoji;
+
+    GameObject& timer = Board(b, "ShootTimerBoard", body.transform(), {0, 2.1f, 0}, {200, 36}, "");
+    GameObject& fill = UiChild(b, "Fill", timer.transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
+    auto& fillImage = fill.AddComponent<engine::Image>();
+    fillImage.type = engine::Image::Type::Filled;
+    fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
+    fillImage.fillAmount = 0;
+    fillImage.color = engine::Color(0.95f, 0.2f, 0.15f, 1);
+    fillImage.raycastTarget = false;
+    timer.SetActive(false);
+    controller.shootTimerCanvasObj = &timer.transform();
+    controller.shootTimerSlider = &fillImage;
+
+    // The shooter's gun in the right hand, with its muzzle flash.
+    static const std::vector<RigDescription::Shape> gunShapes = {
+        {{engine::PrimitiveType::Box, {0.04f, 0.1f, 0.05f}, {0, -0.07f, 0.02f}, {0, 0, 0}, 0}, "Black"},
+        {{engine::PrimitiveType::Box, {0.05f, 0.06f, 0.26f}, {0, -0.01f, 0.12f}, {0, 0, 0}, 0}, "DarkSteel"},
+    };
+    const int rightHand = 7;
+    GameObject& gun = b.Shapes("Gun", *bones.nodes[rightHand], gunShapes);
+    gun.transform().SetLocalPosition({0, -0.05f, 0});
+    GameObject& muzzle = b.Child("Muzzle", gun.transform(), {0, -0.01f, 0.27f});
+    auto& flash = RigEffects::AddBurst(muzzle, {engine::Color(1, 0.85f, 0.3f, 1), 20, 3, 0.1f, 0.15f, 0, 0.02f});
+    flash.playOnAwake = false;
+    flash.stopAction = engine::ParticleSystem::StopAction::None;
+    gun.SetActive(false);
+    EnemyController::ShooterWeaponVariables weapon;
+    weapon.weaponName = "Gun";
+    weapon.weponObj = &gun;
+    weapon.timeToShoot = kTimeToShoot;
+    controller.shooterWeaponVariables = {weapon};
+    controller.gunShootMuzzleParticle = &flash;
+
+    // The cut bodies, built ahead so a cut only poses and shows one.
+    GameObject& cuts = b.Child("CutBodies", root.transform());
+    auto& cutHandler = cuts.AddComponent<CutEnemyHandler>();
+    BuildCutBodies(b, cuts, rig);
+
+    controller.ragdollController = &ragdoll;
+    controller.enemyAnimator = &animator;
+    controller.healthHandler = &health;
+    controller.skinMeshRenderer = &skin;
+    controller.lookAtTrans = &lookAt.transform();
+    controller.enemyCutHandler = &cutHandler;
+    controller.enemyRbTrans = &body.transform();
+    controller.propActivator = &props;
+    controller.fireParticleHandler = &fire;
+    controller.beeReferences = &bees;
+    controller.enemyFaceManager = &faceManager;
+    controller.enemyRealBoneRefs = &realBones;
+    controller.enemySound = &sound;
+}
