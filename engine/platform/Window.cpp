@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/WindowLibraryAllocations.h"
 
 namespace engine {
@@ -162,7 +163,10 @@ void Window::PumpEvents() {
             default: break;
         }
     }
-    if (pointerInput_) runtime().input().SetPointerEvents(held_, wentDown, wentUp, position_);
+    // A loaded pointer script owns the input, whichever system runs first in the frame.
+    const ScriptedPointer* script = runtime().findSystem<ScriptedPointer>();
+    if (pointerInput_ && !(script && script->active()))
+        runtime().input().SetPointerEvents(held_, wentDown, wentUp, position_);
 }
 
 }  // namespace engine

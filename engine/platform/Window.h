@@ -39,7 +39,8 @@ public:
     bool isOpen() const { return window_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    // Pointer events from the window feed the input unless a scripted source drives it.
+    // Pointer events from the window feed the input unless switched off here or a
+    // ScriptedPointer with a loaded script drives it.
     void SetPointerInput(bool on) { pointerInput_ = on; }
     void PumpEvents();
     void MakeCurrent();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/Window.h"
 
 using namespace engine;
@@ -57,6 +58,7 @@ protected:
         o.width = 200;
         o.height = 300;
         o.hidden = true;
+        rt.system<ScriptedPointer>();  // created first, so it runs before the window each frame
         if (!window().Open(o)) GTEST_SKIP() << window().error();
     }
     Window& window() { return rt.system<Window>(); }
@@ -109,11 +111,13 @@ TEST_F(OpenWindow, MouseEventsBecomePointerEdgesWithTheOriginBottomLeft) {
     rt.Tick();
     EXPECT_FALSE(rt.input().GetMouseButtonUp()) << "edges last one frame";
 
-    window().SetPointerInput(false);  // a scripted pointer drives the input instead
+    // A pointer script drives the input instead, even though the window pumps after it.
+    rt.system<ScriptedPointer>().Load(R"({"frame": 0, "x": 7, "y": 8, "down": false})");
     Push(SDL_MOUSEBUTTONDOWN, 30, 100);
     rt.Tick();
     EXPECT_FALSE(rt.input().GetMouseButtonDown());
     EXPECT_FALSE(rt.input().GetMouseButton());
+    EXPECT_EQ(rt.input().mousePosition().x, 7);
 
     Push(SDL_QUIT);
     rt.Tick();
