@@ -111,6 +111,12 @@ void GameManager::LoadData() {
         holdUnlokIndex = gm->holdUnlokIndex ? *gm->holdUnlokIndex : std::vector<int>{};
         swipeUnlockIndex = gm->swipeUnlockIndex ? *gm->swipeUnlockIndex : std::vector<int>{};
         levelNumber = gm->levelNumber;
+        if (controlUnlockNumber < 0) {
+            // Indexes the power order: a damaged count starts the unlocks over.
+            runtime().log().Warning("GameManager: stored controlUnlockNumber " + std::to_string(controlUnlockNumber) +
+                                    " is negative; using 0");
+            controlUnlockNumber = 0;
+        }
     } else {
         return;  // a damaged file: keep the scene's values for this run
     }

@@ -324,3 +324,17 @@ TEST(GameManager, DamagedSaveKeepsTheSceneValuesAndIsReplacedByTheNextSave) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->controlUnlockNumber, 1);
 }
+
+TEST(GameManager, ANegativeStoredUnlockCountIsNotUsedAsAnIndex) {
+    FlowWorld w;
+    Level first = w.Boot();
+    DataHolder hostile = DataHolder::FromGameManager(*first.gm);
+    hostile.controlUnlockNumber = -5;
+    ASSERT_TRUE(SaveSystem::Write(w.runtime, SaveSystem::kGameManagerFile, hostile));
+    Level l = w.Boot();
+    EXPECT_EQ(l.gm->controlUnlockNumber, 0);
+    l.gm->ForceLc();
+    w.Run(4);
+    EXPECT_EQ(l.gm->controlUnlockNumber, 0);
+    EXPECT_EQ(w.prefs().GetInt("sliderPercentCounter"), 10);
+}
