@@ -54,6 +54,7 @@ private:
     Vector3 syncedPosition_{0.0f};
     Quaternion syncedRotation_{1, 0, 0, 0};
     uint64_t syncedVersion_ = ~0ull;
+    const Transform* syncedParent_ = nullptr;
     size_t listenerCheckSize_ = static_cast<size_t>(-1);
     bool hasListener_ = false;
 };

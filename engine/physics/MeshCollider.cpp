@@ -2,6 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
 #include "engine/physics/BulletConvert.h"
 
 namespace engine {
@@ -17,7 +20,10 @@ void MeshCollider::Fields(FieldVisitor& v) {
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) const {
-    if (points_.size() < 4) return nullptr;
+    if (points_.size() < 4) {
+        runtime().log().Warning("MeshCollider on '" + gameObject().name() + "' has fewer than 4 points: it touches nothing");
+        return nullptr;
+    }
     auto hull = std::make_unique<btConvexHullShape>();
     for (const Vector3& p : points_) hull->addPoint(bt::ToBt(p * scale), false);
     hull->recalcLocalAabb();

@@ -331,6 +331,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     rb.syncedPosition_ = pos;
     rb.syncedRotation_ = rot;
     rb.syncedVersion_ = ChainVersion(t);
+    rb.syncedParent_ = t.parent();
     ApplyBodySettings(rb);
     rb.shapeDirty_ = false;
     AddToWorld(rb);
@@ -423,6 +424,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
     c.syncedPosition_ = c.transform().position();
     c.syncedRotation_ = c.transform().rotation();
     c.syncedVersion_ = ChainVersion(c.transform());
+    c.syncedParent_ = c.transform().parent();
     c.staticObject_ = std::move(obj);
 }
 
@@ -507,8 +509,11 @@ void PhysicsWorld::SyncPoses(bool forStep) {
         }
         Transform& t = rb->transform();
         uint64_t version = ChainVersion(t);
-        if (version != rb->syncedVersion_) {
+        if (version != rb->syncedVersion_ || t.parent() != rb->syncedParent_) {
+            // Re-parented bodies may need writing in a new order.
+            if (t.parent() != rb->syncedParent_) bodiesUnsorted_ = true;
             rb->syncedVersion_ = version;
+            rb->syncedParent_ = t.parent();
             Vector3 p = t.position();
             Quaternion q = t.rotation();
             if (!SamePose(p, q, rb->syncedPosition_, rb->syncedRotation_)) {
@@ -537,9 +542,11 @@ void PhysicsWorld::SyncPoses(bool forStep) {
             rb->syncedPosition_ = p;
             rb->syncedRotation_ = q;
             rb->syncedVersion_ = ChainVersion(t);
+            rb->syncedParent_ = t.parent();
         }
         if (forStep) rb->preStepVelocity_ = FromBt(b.getLinearVelocity());
     }
+    if (bodiesUnsorted_) ResortBodies();
     for (Collider* c : colliders_) {
         if (!c->staticObject_) continue;
         if (c->staticLayer_ != LayerOf(*c)) {
@@ -548,8 +555,9 @@ void PhysicsWorld::SyncPoses(bool forStep) {
         }
         const Transform& t = c->transform();
         uint64_t version = ChainVersion(t);
-        if (version == c->syncedVersion_) continue;
+        if (version == c->syncedVersion_ && t.parent() == c->syncedParent_) continue;
         c->syncedVersion_ = version;
+        c->syncedParent_ = t.parent();
         Vector3 p = t.position();
         Quaternion q = t.rotation();
         if (!SamePose(p, q, c->syncedPosition_, c->syncedRotation_)) {
@@ -586,6 +594,7 @@ void PhysicsWorld::WriteBack() {
         rb->syncedPosition_ = p;
         rb->syncedRotation_ = q;
         rb->syncedVersion_ = ChainVersion(t);
+        rb->syncedParent_ = t.parent();
         rb->writtenPass_ = pass;
     }
 }

@@ -129,6 +129,7 @@ private:
     Vector3 movePosition_{0.0f};
     Quaternion moveRotation_{1, 0, 0, 0};
     uint64_t syncedVersion_ = ~0ull;  // sum of the transform versions up the parent chain
+    const Transform* syncedParent_ = nullptr;
     int depth_ = 0;                   // hierarchy depth: parents are written before children
     Rigidbody* parentBody_ = nullptr;  // body on the parent object, if any
     uint64_t writtenPass_ = 0;

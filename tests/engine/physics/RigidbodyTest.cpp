@@ -111,6 +111,35 @@ TEST_F(RigidbodyTest, KinematicSwitchKeepsTheWorldPose) {
     EXPECT_EQ(rb.velocity(), Vector3(0.0f));
 }
 
+TEST_F(RigidbodyTest, HeldWeaponFollowsItsHolderAndFallsFreeWhenReleased) {
+    Ground();
+    GameObject& hand = scene().CreateGameObject("Hand");
+    hand.transform().SetPosition({0, 2, 0});
+    GameObject& weapon = Box("Weapon", {0, 0, 0}, {0.2f, 0.2f, 0.6f}, true);
+    weapon.transform().SetParent(&hand.transform(), false);
+    weapon.transform().SetLocalPosition({0.3f, 0, 0});
+    auto& rb = *weapon.GetComponent<Rigidbody>();
+    rb.SetIsKinematic(true);
+    auto& collider = *weapon.GetComponent<engine::BoxCollider>();
+    collider.SetEnabled(false);
+    Run(0.2f);
+    hand.transform().SetPosition({1, 3, 0});
+    Step();
+    EXPECT_NEAR(rb.position().x, 1.3f, 1e-4f);
+    EXPECT_NEAR(rb.position().y, 3.0f, 1e-4f);
+
+    // Released: dynamic, solid and detached where it is.
+    rb.SetIsKinematic(false);
+    collider.SetEnabled(true);
+    weapon.transform().SetParent(nullptr, true);
+    Run(2.0f);
+    EXPECT_NEAR(weapon.transform().position().x, 1.3f, 0.05f);
+    EXPECT_NEAR(weapon.transform().position().y, 0.1f, 0.02f);
+    hand.transform().SetPosition({5, 3, 0});
+    Run(0.2f);
+    EXPECT_NEAR(weapon.transform().position().x, 1.3f, 0.05f);
+}
+
 TEST_F(RigidbodyTest, MovingTheTransformTeleportsADynamicBody) {
     Ground();
     GameObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, true);
