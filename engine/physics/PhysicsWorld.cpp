@@ -59,7 +59,19 @@ bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& sp, const Qu
 
 }  // namespace
 
+// Layer masks as usual, and never a pair of two static shapes (level pieces that overlap).
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
+        return !(oa && ob && oa->isStaticObject() && ob->isStaticObject());
+    }
+};
+
 struct PhysicsWorld::Bullet {
+    LayerFilter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -70,6 +82,7 @@ struct PhysicsWorld::Bullet {
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : System(runtime), bt_(std::make_unique<Bullet>()) {
     layerMasks_.fill(kAllLayers);
     bt_->world.setGravity(btVector3(0, -9.81f, 0));
+    bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     // Static colliders get their bounds updated when they move, not every step.
     bt_->world.setForceUpdateAllAabbs(false);
 }
@@ -417,6 +430,7 @@ void PhysicsWorld::RebuildStatic(Collider& c) {
     int flags = obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
+    obj->setActivationState(ISLAND_SLEEPING);  // as Bullet does for static bodies
     obj->setWorldTransform(ColliderPose(c));
     int layer = LayerOf(c);
     bt_->world.addCollisionObject(obj.get(), static_cast<int>(1u << layer), static_cast<int>(layerMasks_[layer]));
@@ -751,20 +765,21 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, const PairState&
     }
     if (!self.hasListener_) return;
 
-    std::vector<std::pair<Ref<Component>, CollisionListener*>> listeners;
+    auto& listeners = scratchListeners_;
+    listeners.clear();
     for (GameObject* go : receivers)
         if (go)
             for (auto& c : go->components())
                 if (auto* l = dynamic_cast<CollisionListener*>(c.get())) listeners.emplace_back(Ref<Component>(c.get()), l);
     if (listeners.empty()) return;
 
-    Collision collision;
+    Collision& collision = scratchCollision_;
     if (!p.trigger) {
         collision.collider = &other;
         collision.gameObject = &other.gameObject();
         collision.transform = &other.transform();
         collision.rigidbody = other.attached_;
-        collision.contacts.reserve(count);
+        collision.contacts.clear();
         for (size_t i = 0; i < count; ++i) {
             const RawPoint& rp = points[i];
             collision.contacts.push_back(
@@ -778,7 +793,8 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, const PairState&
         collision.relativeVelocity = velocityOf(other) - velocityOf(self);
     }
     Ref<Collider> otherRef(&other);
-    for (auto& [comp, listener] : listeners) {
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        auto [comp, listener] = listeners[i];
         if (!comp || !comp->isActiveAndEnabled()) continue;
         if (p.trigger) {
             if (!otherRef) return;

@@ -26,6 +26,8 @@ class btTypedConstraint;
 namespace engine {
 
 class Collider;
+class CollisionListener;
+class Component;
 class Joint;
 class Rigidbody;
 
@@ -159,6 +161,9 @@ private:
     };
     std::vector<PendingExit> pendingExits_;
     bool delivering_ = false;
+    // Reused by every callback so a step of resting contacts allocates nothing.
+    Collision scratchCollision_;
+    std::vector<std::pair<Ref<Component>, CollisionListener*>> scratchListeners_;
 };
 
 }  // namespace engine

@@ -124,6 +124,27 @@ TEST_F(PhysicsWorldTest, DestroyedBodyLeavesTheWorldSafely) {
     EXPECT_NEAR(scene().Find("B")->transform().position().y, 0.5f, 0.05f);  // fell onto the ground
 }
 
+TEST_F(PhysicsWorldTest, RemovingBodyAndColliderComponentsAtRunTime) {
+    auto& groundLog = Ground().AddComponent<Recorder>();
+    GameObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    Run(0.5f);
+    ASSERT_EQ(groundLog.Count("CollisionEnter"), 1);
+
+    // Without its body the crate's collider stays where it is, as a static shape.
+    scene().Destroy(*crate.GetComponent<engine::Rigidbody>());
+    Run(0.5f);
+    EXPECT_EQ(groundLog.Count("CollisionExit"), 1);
+    RaycastHit hit;
+    ASSERT_TRUE(world().Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Crate");
+    EXPECT_EQ(hit.rigidbody.get(), nullptr);
+
+    scene().Destroy(*crate.GetComponent<engine::BoxCollider>());
+    Run(0.1f);
+    ASSERT_TRUE(world().Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+}
+
 TEST_F(PhysicsWorldTest, IgnoredLayerPairsDoNotCollide) {
     struct Case {
         bool ignore;
