@@ -68,17 +68,23 @@ void Text::PopulateMesh(UiMesh& mesh, const RectTransform::Rect& rect, const Dra
 }
 
 void Text::AddGlyphs(UiMesh& mesh, const TextLayout& layout, const DrawContext& ctx) {
+    const Font* lastFont = nullptr;
+    float lastSize = -1;
+    const Font::Atlas* atlas = nullptr;
     for (const TextLayout::Glyph& g : layout.glyphs) {
         if (g.character == ' ' || !g.font || !g.font->loaded()) continue;
-        const int px = static_cast<int>(std::lround(g.size * ctx.pixelsPerUnit));
-        const Font::Atlas& atlas = g.font->AtlasFor(px);
-        if (!atlas.texture) continue;
-        auto it = atlas.glyphs.find(g.font->Drawable(g.character));
-        if (it == atlas.glyphs.end()) continue;
+        if (g.font != lastFont || g.size != lastSize) {
+            atlas = &g.font->AtlasFor(static_cast<int>(std::lround(g.size * ctx.pixelsPerUnit)));
+            lastFont = g.font;
+            lastSize = g.size;
+        }
+        if (!atlas->texture) continue;
+        auto it = atlas->glyphs.find(g.font->Drawable(g.character));
+        if (it == atlas->glyphs.end()) continue;
         const Font::Glyph& q = it->second;
         if (q.max.x <= q.min.x || q.max.y <= q.min.y) continue;
-        const float k = g.size / static_cast<float>(atlas.pixelSize);
-        mesh.AddRect(atlas.texture, g.pen + q.min * k, g.pen + q.max * k, g.color, q.uvMin, q.uvMax);
+        const float k = g.size / static_cast<float>(atlas->pixelSize);
+        mesh.AddRect(atlas->texture, g.pen + q.min * k, g.pen + q.max * k, g.color, q.uvMin, q.uvMax);
     }
 }
 

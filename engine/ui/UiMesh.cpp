@@ -7,8 +7,12 @@ namespace engine {
 
 UiMesh::Part& UiMesh::PartFor(const std::shared_ptr<const Texture>& texture) {
     // Keep draw order: only the latest part may take more triangles.
-    if (parts_.empty() || parts_.back().texture != texture) parts_.push_back({texture, {}});
-    return parts_.back();
+    if (used_ > 0 && parts_[used_ - 1].texture == texture) return parts_[used_ - 1];
+    if (used_ == parts_.size()) parts_.push_back({});
+    Part& p = parts_[used_++];
+    p.texture = texture;
+    p.vertices.clear();
+    return p;
 }
 
 void UiMesh::AddTriangle(const std::shared_ptr<const Texture>& texture, const UiVertex& a,
@@ -31,7 +35,7 @@ void UiMesh::AddRect(const std::shared_ptr<const Texture>& texture, Vector2 min,
 
 float UiMesh::Area() const {
     float area = 0;
-    for (const Part& p : parts_)
+    for (const Part& p : parts())
         for (size_t i = 0; i + 2 < p.vertices.size(); i += 3) {
             const Vector2 a = p.vertices[i].position, b = p.vertices[i + 1].position,
                           c = p.vertices[i + 2].position;
@@ -42,7 +46,7 @@ float UiMesh::Area() const {
 
 bool UiMesh::Bounds(Vector2& min, Vector2& max) const {
     bool any = false;
-    for (const Part& p : parts_)
+    for (const Part& p : parts())
         for (const UiVertex& v : p.vertices) {
             if (!any) min = max = v.position;
             min = glm::min(min, v.position);

@@ -3,6 +3,7 @@
 // texture. The interface system maps them to the screen and appends them to the draw list.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -24,9 +25,13 @@ public:
         std::vector<UiVertex> vertices;          // three per triangle
     };
 
-    void Clear() { parts_.clear(); }
-    bool empty() const { return parts_.empty(); }
-    const std::vector<Part>& parts() const { return parts_; }
+    // Keeps the storage, so a mesh rebuilt every frame stops allocating.
+    void Clear() {
+        for (size_t i = 0; i < used_; ++i) parts_[i].vertices.clear();
+        used_ = 0;
+    }
+    bool empty() const { return used_ == 0; }
+    std::span<const Part> parts() const { return {parts_.data(), used_}; }
 
     void AddTriangle(const std::shared_ptr<const Texture>& texture, const UiVertex& a, const UiVertex& b,
                      const UiVertex& c);
@@ -45,6 +50,7 @@ public:
 private:
     Part& PartFor(const std::shared_ptr<const Texture>& texture);
     std::vector<Part> parts_;
+    size_t used_ = 0;
 };
 
 }  // namespace engine

@@ -10,14 +10,18 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -49,6 +53,22 @@ Vector4 Intersect(const Vector4& a, const Vector4& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.z, b.x + b.z), y1 = std::min(a.y + a.w, b.y + b.w);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Type checks by name: dynamic_cast compares type names as strings, and this runs for every
+// component of every element each frame.
+template <class T>
+T* Find(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (c->TypeName() == T::kTypeName) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
+Graphic* AsGraphic(Component* c) {
+    const std::string_view n = c->TypeName();
+    if (n == Image::kTypeName || n == Text::kTypeName || n == RawImage::kTypeName) return static_cast<Graphic*>(c);
+    if (n == Transform::kTypeName || n == RectTransform::kTypeName || n == Button::kTypeName) return nullptr;
+    return dynamic_cast<Graphic*>(c);
 }
 
 Canvas* RootCanvasOf(const Transform& t) {
@@ -136,17 +156,34 @@ UiSystem::Item UiSystem::MakeItem(const RectTransform::Rect& rect, const Matrix4
 void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f) {
     st.active = st.active && go.activeSelf();
     if (st.active) {
-        for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            if (g->ignoreParentGroups) {
-                st.alpha = g->alpha;
-                st.raycast = g->blocksRaycasts;
-            } else {
-                st.alpha *= g->alpha;
-                st.raycast = st.raycast && g->blocksRaycasts;
+        // One pass over the components: this runs for every element every frame.
+        RectMask2D* mask = nullptr;
+        Dropdown* dropdown = nullptr;
+        size_t firstGraphic = f.items.size();
+        for (const auto& owned : go.components()) {
+            Component* c = owned.get();
+            if (!c->enabled() || c == &go.transform()) continue;
+            const std::string_view type = c->TypeName();
+            if (type == CanvasGroup::kTypeName) {
+                auto* g = static_cast<CanvasGroup*>(c);
+                if (g->ignoreParentGroups) {
+                    st.alpha = g->alpha;
+                    st.raycast = g->blocksRaycasts;
+                } else {
+                    st.alpha *= g->alpha;
+                    st.raycast = st.raycast && g->blocksRaycasts;
+                }
+            } else if (type == RectMask2D::kTypeName) {
+                mask = static_cast<RectMask2D*>(c);
+            } else if (type == Dropdown::kTypeName) {
+                dropdown = static_cast<Dropdown*>(c);
+            } else if (Graphic* gr = AsGraphic(c)) {
+                Item item;
+                item.graphic = Ref<Graphic>(gr);
+                f.items.push_back(std::move(item));
             }
         }
-        if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled()) {
+        if (mask) {
             Item box = MakeItem(rect, m, st, f);
             Vector2 mn = box.corners[0], mx = box.corners[0];
             for (const Vector2& p : box.corners) mn = glm::min(mn, p), mx = glm::max(mx, p);
@@ -154,16 +191,19 @@ void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matr
             st.clip = st.clipped ? Intersect(st.clip, clip) : clip;
             st.clipped = true;
         }
-        for (Graphic* g : go.GetComponents<Graphic>()) {
-            if (!g->enabled()) continue;
-            Item item = MakeItem(rect, m, st, f);
-            item.graphic = Ref<Graphic>(g);
-            f.items.push_back(std::move(item));
+        if (firstGraphic < f.items.size()) {
+            // Groups and masks on the same object apply to its graphics, whatever the order.
+            Item shared = MakeItem(rect, m, st, f);
+            for (size_t i = firstGraphic; i < f.items.size(); ++i) {
+                Ref<Graphic> g = f.items[i].graphic;
+                f.items[i] = shared;
+                f.items[i].graphic = g;
+            }
         }
-        if (Dropdown* d = dropdown_.get(); d && &d->gameObject() == &go && d->expanded()) {
+        if (dropdown && dropdown == dropdown_.get() && dropdown->expanded()) {
             State open = st;
             open.clipped = false;  // the list may leave a scrolled viewport
-            f.dropdown = MakeItem(d->ListRect(), m, open, f);
+            f.dropdown = MakeItem(dropdown->ListRect(), m, open, f);
             f.hasDropdown = true;
         }
     }
@@ -171,7 +211,7 @@ void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matr
     for (Transform* child : go.transform().children()) {
         GameObject& cg = child->gameObject();
         RectTransform::Rect childRect = rect;
-        if (auto* rt = cg.GetComponent<RectTransform>()) {
+        if (auto* rt = Find<RectTransform>(cg)) {
             rt->ApplyLayout(rect);
             childRect = rt->rect();
         }
@@ -386,7 +426,9 @@ void UiSystem::BeforeUpdate() {
         pointerOverUi_ = false;
         return;
     }
-    LayoutNow();
+    // The layout drawn at the end of the last frame is what the player sees and taps.
+    if (!drawnLayout_) LayoutNow();
+    drawnLayout_ = false;
     bool overList = false;
     const int option = DropdownOptionAt(p, overList);
     Graphic* hit = Raycast(p);
@@ -437,6 +479,7 @@ void UiSystem::BeforeUpdate() {
 void UiSystem::BuildDrawList(DrawList2D& out) {
     if (canvases_.empty()) return;
     LayoutNow();
+    drawnLayout_ = true;
     Graphic::DrawContext ctx;
     ctx.fonts = &fonts_;
     ctx.sprites = &sprites();
@@ -444,12 +487,17 @@ void UiSystem::BuildDrawList(DrawList2D& out) {
     UiMesh mesh;
     std::vector<Vertex2D> verts;
     auto emit = [&](const CanvasFrame& f, const Item& item, Color k) {
+        const Matrix4& m = item.matrix;
         for (const UiMesh::Part& part : mesh.parts()) {
             verts.clear();
             bool ok = true;
             for (const UiVertex& v : part.vertices) {
                 Vector2 s;
-                if (!ToScreen(f, Apply(item.matrix, {v.position, 0}), s)) {
+                if (!f.world) {
+                    // Overlay canvases: z plays no part on screen.
+                    s = {m[0][0] * v.position.x + m[1][0] * v.position.y + m[3][0],
+                         m[0][1] * v.position.x + m[1][1] * v.position.y + m[3][1]};
+                } else if (!ToScreen(f, Apply(m, {v.position, 0}), s)) {
                     ok = false;
                     break;
                 }

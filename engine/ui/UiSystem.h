@@ -128,6 +128,7 @@ private:
     Ref<InputField> focused_;
     Ref<Dropdown> dropdown_;
     bool pointerOverUi_ = false;
+    bool drawnLayout_ = false;  // frame_ is the layout drawn since the last dispatch
     Ref<ScrollRect> dragTarget_;
     bool dragging_ = false;
     Vector2 pressPosition_{0, 0}, lastPosition_{0, 0};
