@@ -101,13 +101,18 @@ int main(int argc, char** argv) {
             }
         }
         auto& render = runtime.system<engine::RenderSystem>();
-        if (!opt.headless) {
+        // A headless run draws only when it must take a screenshot, into a hidden window.
+        if (!opt.headless || opt.screenshot) {
             auto& window = runtime.system<engine::Window>();
             engine::WindowOptions wo;
             wo.width = opt.width;
             wo.height = opt.height;
-            if (!window.Open(wo)) return Fail("cannot open a window: " + window.error() + " (try --headless)");
-            if (opt.input) window.SetPointerInput(false);
+            wo.hidden = opt.headless;
+            wo.vsync = !opt.headless;
+            if (!window.Open(wo))
+                return Fail("cannot open a window: " + window.error() +
+                            (opt.headless ? "" : " (try --headless)"));
+            if (opt.input || opt.headless) window.SetPointerInput(false);
             if (!render.UseGl(&error)) return Fail("cannot draw: " + error);
         }
 
