@@ -426,8 +426,10 @@ void UiSystem::BeforeUpdate() {
         pointerOverUi_ = false;
         return;
     }
-    // The layout drawn at the end of the last frame is what the player sees and taps.
-    if (!drawnLayout_) LayoutNow();
+    // While the pointer rests, the layout drawn last frame answers IsPointerOverUi; a press,
+    // a drag or a release gets a fresh one (objects may have come or moved since).
+    const bool active = input.GetMouseButton() || input.GetMouseButtonDown() || input.GetMouseButtonUp();
+    if (!drawnLayout_ || active) LayoutNow();
     drawnLayout_ = false;
     bool overList = false;
     const int option = DropdownOptionAt(p, overList);
