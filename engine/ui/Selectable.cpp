@@ -29,6 +29,8 @@ void Selectable::Awake() {
 }
 
 void Selectable::LateUpdate() {
+    // The graphic may have been added after the control.
+    if (!targetGraphic) targetGraphic = gameObject().GetComponent<Graphic>();
     Graphic* g = targetGraphic.get();
     if (!g) return;
     if (transition != Transition::ColorTint) {
