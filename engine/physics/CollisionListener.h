@@ -6,6 +6,7 @@
 // Callbacks come after each physics step, on the main thread, to the listeners on the
 // collider's object and, when the collider belongs to a rigid body on another object, on the
 // body's object too. A listener that is switched off or destroyed gets no further callbacks.
+// The Collision passed in is valid during the call only; copy what you keep.
 
 namespace engine {
 

@@ -60,6 +60,7 @@ private:
     Rigidbody* bodyA_ = nullptr;
     Rigidbody* bodyB_ = nullptr;  // null when tied to the world
     bool inWorld_ = false;
+    bool warnedNoBody_ = false;
     PhysicsWorld* world_ = nullptr;
 };
 

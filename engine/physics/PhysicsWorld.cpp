@@ -450,6 +450,10 @@ void PhysicsWorld::RemoveStatic(Collider& c) {
 
 void PhysicsWorld::BuildJoint(Joint& j) {
     Rigidbody* a = j.gameObject().GetComponent<Rigidbody>();
+    if (!a && !j.warnedNoBody_) {
+        j.warnedNoBody_ = true;
+        runtime().log().Warning("Joint on '" + j.gameObject().name() + "' has no Rigidbody on its object: it does nothing");
+    }
     if (!a || a->world_ != this || !a->inWorld_) return;
     Rigidbody* b = j.connectedBody.get();
     if (b == a) return;
