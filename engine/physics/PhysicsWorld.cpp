@@ -653,6 +653,7 @@ void PhysicsWorld::CollectContacts() {
         if (n == 0) continue;
         const btCollisionObject* objA = m->getBody0();
         const btCollisionObject* objB = m->getBody1();
+        const bool resting = !objA->isActive() && !objB->isActive();
         for (int k = 0; k < n; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > kContactOffset) continue;
@@ -686,6 +687,7 @@ void PhysicsWorld::CollectContacts() {
                 bool dynB = cb->attached_ && !cb->attached_->isKinematic_;
                 s.collisionEvents = dynA || dynB;
                 s.step = stepCounter_;
+                s.resting = resting;
                 s.pointBegin = points_.size();
                 s.pointCount = 0;
             }
@@ -722,7 +724,8 @@ void PhysicsWorld::DeliverEvents() {
             it = pairs_.erase(it);
             continue;
         }
-        events.push_back({s, s.entered ? Phase::Stay : Phase::Enter});
+        if (!s.entered) events.push_back({s, Phase::Enter});
+        else if (!s.resting) events.push_back({s, Phase::Stay});
         s.entered = true;
         ++it;
     }

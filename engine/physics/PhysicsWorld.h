@@ -108,6 +108,7 @@ private:
         uint64_t step = 0;
         size_t pointBegin = 0, pointCount = 0;
         bool entered = false;
+        bool resting = false;  // both sides asleep or static: no stay callbacks
     };
     struct RawPoint {
         Vector3 point, normalOnB;

@@ -180,8 +180,14 @@ TEST_F(RigidbodyTest, FrozenRotationKeepsABodyUpright) {
 TEST_F(RigidbodyTest, RestingBodyFallsAsleepAndWakesWhenPushed) {
     Ground();
     auto& rb = *Box("Box", {0, 0.5f, 0}, {1, 1, 1}, true).GetComponent<Rigidbody>();
+    auto& log = rb.gameObject().AddComponent<Recorder>();
     Run(4.0f);
     EXPECT_TRUE(rb.IsSleeping());
+    // Asleep on the ground: still touching (no exit) but no more stay callbacks.
+    size_t stays = log.Count("CollisionStay");
+    Run(0.5f);
+    EXPECT_EQ(log.Count("CollisionStay"), stays);
+    EXPECT_EQ(log.Count("CollisionExit"), 0);
     rb.AddForce({0, 5, 0}, ForceMode::VelocityChange);
     Step();
     EXPECT_FALSE(rb.IsSleeping());
