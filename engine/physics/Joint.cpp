@@ -31,6 +31,7 @@ void Joint::OnDisable() {
 }
 
 void Joint::Rebuild() {
+    wantsConnected_ = false;
     if (world_) world_->RebuildJoint(*this);
 }
 

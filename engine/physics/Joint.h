@@ -4,6 +4,7 @@
 // moment: anchor is a point in this object's space; with autoConfigureConnectedAnchor the
 // connected anchor is wherever that point is on the connected body then. Switching the joint's
 // object off removes the joint; switching it on again makes it afresh where the bodies are.
+// A joint whose connected body is destroyed stays broken (it does not pin to the world).
 
 #include <memory>
 
@@ -61,6 +62,7 @@ private:
     Rigidbody* bodyB_ = nullptr;  // null when tied to the world
     bool inWorld_ = false;
     bool warnedNoBody_ = false;
+    bool wantsConnected_ = false;  // was made with a connected body: never fall back to the world
     PhysicsWorld* world_ = nullptr;
 };
 

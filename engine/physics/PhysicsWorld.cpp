@@ -456,7 +456,7 @@ void PhysicsWorld::BuildJoint(Joint& j) {
     }
     if (!a || a->world_ != this || !a->inWorld_) return;
     Rigidbody* b = j.connectedBody.get();
-    if (b == a) return;
+    if (b == a || (j.wantsConnected_ && !b)) return;
     if (b && (b->world_ != this || !b->inWorld_)) return;
 
     Vector3 x = Vec::Normalized(j.axis);
@@ -481,6 +481,7 @@ void PhysicsWorld::BuildJoint(Joint& j) {
     if (!j.constraint_) return;
     j.bodyA_ = a;
     j.bodyB_ = b;
+    j.wantsConnected_ = b != nullptr;
     bt_->world.addConstraint(j.constraint_.get(), !j.enableCollision);
     j.inWorld_ = true;
     a->body_->activate(true);
@@ -488,6 +489,9 @@ void PhysicsWorld::BuildJoint(Joint& j) {
 }
 
 void PhysicsWorld::DestroyJoint(Joint& j) {
+    // What the joint held may have fallen asleep; it must notice it is free.
+    for (Rigidbody* rb : {j.bodyA_, j.bodyB_})
+        if (rb && rb->body_ && !rb->isKinematic_) rb->body_->activate(true);
     if (j.inWorld_) bt_->world.removeConstraint(j.constraint_.get());
     j.inWorld_ = false;
     j.constraint_.reset();
@@ -703,6 +707,9 @@ void PhysicsWorld::QueueExitsFor(Collider& c) {
     uint64_t id = c.GetInstanceID();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->first.a == id || it->first.b == id) {
+            // Whatever rested on this collider wakes up and falls.
+            for (Collider* side : {it->second.a.get(), it->second.b.get()})
+                if (side && side != &c && side->attached_ && side->attached_->body_) side->attached_->body_->activate(true);
             if (it->second.entered) pendingExits_.push_back({it->second});
             it = pairs_.erase(it);
         } else {

@@ -127,6 +127,11 @@ TEST_F(JointTest, FixedJointCarriesTheBodyRigidly) {
     Run(1.0f);
     EXPECT_NEAR(load.transform().position().x, 1.0f, 0.02f);
     EXPECT_NEAR(load.transform().position().y, 4.0f, 0.02f);
+
+    // Its carrier destroyed, the joint breaks and the load falls.
+    scene().Destroy(carrier);
+    Run(1.0f);
+    EXPECT_LT(load.transform().position().y, 0.0f);
 }
 
 }  // namespace
