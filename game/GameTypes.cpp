@@ -7,8 +7,11 @@
 #include "engine/render/RenderTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/meta/MetaTypes.h"
+#include "game/player/PlayerTypes.h"
 #include "game/powers/PowerTypes.h"
 #include "game/presentation/PresentationTypes.h"
+#include "services/ServiceTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
     engine::RegisterCoreTypes(types);
@@ -17,7 +20,10 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
     engine::RegisterRenderTypes(types);
     engine::RegisterAudioTypes(types);
     RegisterFlowTypes(types);
+    RegisterMetaTypes(types);
+    RegisterPlayerTypes(types);
     RegisterPowerTypes(types);
     RegisterPresentationTypes(types);
     RegisterEnemyTypes(types);
+    RegisterServiceTypes(types);
 }

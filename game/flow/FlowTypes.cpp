@@ -4,8 +4,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelLoader.h"
 #include "game/flow/SplineManager.h"
-#include "game/meta/CollectSoulAtLC.h"
-#include "game/meta/DollShopManager.h"
 #include "game/modules/EndModuleHandler.h"
 #include "game/player/PlayerControls.h"
 #include "game/powers/InLevelPowerSelection.h"
@@ -22,8 +20,6 @@ void RegisterFlowTypes(engine::TypeRegistry& types) {
     types.Register<PowerOrderManager>();
     types.Register<PowerUpgradeManager>();
     types.Register<InLevelPowerSelection>();
-    types.Register<DollShopManager>();
-    types.Register<CollectSoulAtLC>();
     types.Register<EndModuleHandler>();
     types.Register<QZManager>();
 }

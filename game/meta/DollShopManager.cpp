@@ -17,9 +17,12 @@ void DollShopManager::GetRareDollReward() {}
 
 void DollShopManager::UnLockAvailable() {}
 
+void DollShopManager::ActivePanel(int i) { activePanel = i; }
+
 void DollShopManager::Methods(engine::MethodList& m) {
     m.Add("CheckRareDollOffer", &DollShopManager::CheckRareDollOffer);
     m.Add("CheckRarePanelAtLC", &DollShopManager::CheckRarePanelAtLC);
     m.Add("GetRareDollReward", &DollShopManager::GetRareDollReward);
     m.Add("UnLockAvailable", &DollShopManager::UnLockAvailable);
+    m.Add("ActivePanel", &DollShopManager::ActivePanel);
 }

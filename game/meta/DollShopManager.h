@@ -15,6 +15,9 @@ public:
     void CheckRarePanelAtLC();   // level complete
     void GetRareDollReward();    // reward id 4
     void UnLockAvailable();      // refresh the affordable-skin marker
+    void ActivePanel(int i);     // show shop tab i (the interface opens tab 0)
+
+    int activePanel = 0;
 
     void Methods(engine::MethodList& m) override;
 };

@@ -86,7 +86,8 @@ void SliderHandler::SetSliderPointer() {
     if (countRoutine_) StopCoroutine(countRoutine_);
     barRoutine_ = {};
     countRoutine_ = {};
-    if (!gameObject().activeInHierarchy()) return;  // restarted when shown again
+    // Before the first frame the start heights are unknown; Start starts the routines.
+    if (!started_ || !gameObject().activeInHierarchy()) return;
     barRoutine_ = StartCoroutine(BarRoutine());
     countRoutine_ = StartCoroutine(SoulCountRoutine());
 }

@@ -1,5 +1,6 @@
 #include "game/presentation/UIManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/anim/Animation.h"
@@ -9,7 +10,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/meta/DollShopManager.h"
+#include "game/player/PlayerControls.h"
 #include "game/powers/InLevelPowerSelection.h"
+#include "game/powers/PowerOrderManager.h"
+#include "game/presentation/SoundManager.h"
+#include "services/AdsManager.h"
+#include "services/InAppManager.h"
+#include "services/QZManager.h"
+#include "services/SettingManager.h"
 
 engine::Ref<UIManager> UIManager::instance;
 
@@ -24,6 +33,51 @@ void SetActive(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
 
+void Show(const engine::Ref<engine::GameObject>& go, bool on) { SetActive(go.get(), on); }
+
+void Play(const engine::Ref<engine::Animation>& anim, const char* clip) {
+    if (anim) anim->Play(clip);
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+
+template <class List>
+engine::GameObject* At(const List& list, int i) {
+    if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
+    return list[i].get();
+}
+
+// Entry i of each list shown exactly when pick(i).
+template <class Pick>
+void ShowWhere(const std::vector<engine::Ref<engine::GameObject>>& list, Pick pick) {
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) SetActive(list[i].get(), pick(i));
+}
+
+int Flag(const std::vector<int>& flags, int i) { return i >= 0 && i < static_cast<int>(flags.size()) ? flags[i] : 0; }
+
+int NewPowerFlag(const GameManager& gm, int type, int i) {
+    if (type < 0 || type >= static_cast<int>(gm.newPowerDatas.size())) return 0;
+    const auto& list = gm.newPowerDatas[type].newPowerData;
+    return list ? Flag(*list, i) : 0;
+}
+
+// The services layer's components live under its entry object.
+template <class T>
+T* Service(engine::Runtime& runtime) {
+    if (QZManager::instance)
+        if (T* t = QZManager::instance->gameObject().GetComponentInChildren<T>(true)) return t;
+    if (T* t = runtime.persistentScene().FindObjectOfType<T>(true)) return t;
+    return runtime.activeScene().FindObjectOfType<T>(true);
+}
+
+void CreateWeaponKeys(engine::PlayerPrefs& prefs) {
+    for (auto [key, value] : {std::pair{"Tap", 0}, {"Swipe", 0}, {"Hold", 0}, {"tutorialNumber", 0},
+                              {"NewTapUnlock", 100}, {"NewHoldUnlock", 100}, {"NewSwipeUnlock", 100}})
+        if (!prefs.HasKey(key)) prefs.SetInt(key, value);
+}
+
+PlayerControls* Player() { return PlayerControls::instance.get(); }
+
 void HideInLevelPowerPanel() {
     if (InLevelPowerSelection::instance && InLevelPowerSelection::instance->inLevelPowerSelectionPanel)
         InLevelPowerSelection::instance->inLevelPowerSelectionPanel->SetActive(false);
@@ -33,16 +87,16 @@ void HideInLevelPowerPanel() {
 
 void UIManager::Awake() {
     instance = this;
-    auto& prefs = runtime().system<engine::PlayerPrefs>();
-    for (auto [key, value] : {std::pair{"Tap", 0}, {"Swipe", 0}, {"Hold", 0}, {"tutorialNumber", 0},
-                              {"NewTapUnlock", 100}, {"NewHoldUnlock", 100}, {"NewSwipeUnlock", 100}})
-        if (!prefs.HasKey(key)) prefs.SetInt(key, value);
+    // The interface camera stays where it is, free of whatever carried it in the scene.
+    if (UiCameraTransform) UiCameraTransform->SetParent(nullptr, true);
+    CreateWeaponKeys(runtime().system<engine::PlayerPrefs>());
 }
 
 void UIManager::Start() {
     gameManager = GameManager::instance;
     auto& prefs = runtime().system<engine::PlayerPrefs>();
     if (!prefs.HasKey("powerIndex")) prefs.SetInt("powerIndex", 0);
+    SetMergedPowerVersion();
     UpdateSettingButton();
     UpdateLevelProgress();
     std::string caption = levelType == LevelType::Bonus ? "BONUS LEVEL"
@@ -50,6 +104,8 @@ void UIManager::Start() {
                                                         : "LEVEL " + std::to_string(LevelNumber());
     for (auto& t : levelNumberTexts)
         if (t) t->text = caption;
+    AdsManager* ads = Service<AdsManager>(runtime());
+    Show(removeAdsButton, ads && ads->IsAdsShow());
 }
 
 int UIManager::LevelNumber() const {
@@ -160,6 +216,192 @@ engine::GameObject* UIManager::InstantiateHitMark() {
     return &mark;
 }
 
+int UIManager::AllPowerIndexAt(int position) const {
+    const GameManager* gm = gameManager ? gameManager.get() : GameManager::instance.get();
+    if (!gm || !gm->powerOrderManager) return -1;
+    const auto& order = gm->powerOrderManager->currentPowerOrder;
+    if (position < 0 || position >= static_cast<int>(order.size())) return -1;
+    return order[position].allPowerIndex;
+}
+
+// ---- weapon selection --------------------------------------------------------------------------
+
+void UIManager::SetMergedPowerVersion() {
+    const GameManager* gm = GameManager::instance.get();
+    const int unlocked = gm ? gm->controlUnlockNumber : 0;
+    Show(PowerSelectionButton, false);
+    Show(mergePowerSelectionButton, unlocked > 3);
+    if (PlayerControls* p = Player()) p->playerSelectedControl = PlayerControls::PlayerControlStat::Tap;
+    CreateWeaponKeys(runtime().system<engine::PlayerPrefs>());
+    ActiveUnlockedWeaponButtons();
+    if (unlocked >= 3) CheckForNewControl();
+}
+
+void UIManager::ActiveUnlockedWeaponButtons() {
+    const GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    auto apply = [](const std::vector<int>& flags, const std::vector<engine::Ref<engine::GameObject>>& buttons,
+                    const std::vector<engine::Ref<engine::GameObject>>& unknown) {
+        ShowWhere(buttons, [&](int i) { return Flag(flags, i) == 1; });
+        ShowWhere(unknown, [&](int i) { return Flag(flags, i) == 0; });
+    };
+    apply(gm->tapUnlockIndex, tapWeaponButtons, tapWeaponUnknownSign);
+    apply(gm->holdUnlokIndex, holdWeaponButtons, holdWeaponUnknownSign);
+    apply(gm->swipeUnlockIndex, swipeWeaponButtons, swipeWeaponUnknownSign);
+}
+
+void UIManager::CheckForNewControl() {
+    if (const GameManager* gm = GameManager::instance.get()) {
+        ShowWhere(newTapControlTexts, [&](int i) { return NewPowerFlag(*gm, 0, i) == 1; });
+        ShowWhere(newHoldControlTexts, [&](int i) { return NewPowerFlag(*gm, 1, i) == 1; });
+        ShowWhere(newSwipeControlTexts, [&](int i) { return NewPowerFlag(*gm, 2, i) == 1; });
+    }
+    // Set by an unlock and reset at the next run start: only the home screen after an unlock
+    // opens the panel by itself.
+    auto& prefs = runtime().system<engine::PlayerPrefs>();
+    if (prefs.GetInt("NewTapUnlock", 100) <= 2) TogglePlayerWeaponSelectionPanel(0);
+    if (prefs.GetInt("NewHoldUnlock", 100) <= 2) TogglePlayerWeaponSelectionPanel(1);
+    if (prefs.GetInt("NewSwipeUnlock", 100) <= 2) TogglePlayerWeaponSelectionPanel(2);
+}
+
+void UIManager::SetAllControls() {
+    ActiveUnlockedWeaponButtons();
+    auto& prefs = runtime().system<engine::PlayerPrefs>();
+    ChangeTapControl(prefs.GetInt("Tap", 0));
+    ChangeSwipeControl(prefs.GetInt("Swipe", 0));
+    ChangeHoldControl(prefs.GetInt("Hold", 0));
+    CheckForNewControl();
+}
+
+void UIManager::ChangeTapControl(int value) {
+    if (PlayerControls* p = Player()) p->tapControlType = PlayerControls::TapControlType(value);
+    runtime().system<engine::PlayerPrefs>().SetInt("Tap", value);
+    ShowWhere(tapWeapons, [&](int i) { return i == value; });
+    ShowWhere(tapWeaponsGlow, [&](int i) { return i == value; });
+}
+
+void UIManager::ChangeHoldControl(int value) {
+    if (PlayerControls* p = Player()) p->holdControlType = PlayerControls::HoldControlType(value);
+    runtime().system<engine::PlayerPrefs>().SetInt("Hold", value);
+    ShowWhere(holdWeapons, [&](int i) { return value == i + 1; });
+    ShowWhere(holdWeaponsGlow, [&](int i) { return value == i + 1; });
+}
+
+void UIManager::ChangeSwipeControl(int value) {
+    if (PlayerControls* p = Player()) p->swipeControlType = PlayerControls::SwipeControlType(value);
+    runtime().system<engine::PlayerPrefs>().SetInt("Swipe", value);
+    ShowWhere(swipeWeapons, [&](int i) { return value == i + 1; });
+    ShowWhere(swipeWeaponsGlow, [&](int i) { return value == i + 1; });
+}
+
+void UIManager::TogglePlayerWeaponSelectionPanel(int value) {
+    if (SoundManager::instance) SoundManager::instance->PlayButtonClickSound();
+    if (!Shown(PlayerWeaponSelectionPanel)) {
+        Show(PlayerWeaponSelectionPanel, true);
+        EnableSpecificWeaponPanel(value);
+    } else if (value == currentWeaponVisiblePanel) {
+        Play(PlayerWeaponSelectionAnim, "PlayerWeaponSelectionExit");
+        Invoke("DisablePlayerWeapenSelectionPanel", 0.5f);
+        return;
+    } else {
+        EnableSpecificWeaponPanel(value);
+    }
+    // A sub-panel picked while the panel was closing stays up.
+    CancelInvoke("DisablePlayerWeapenSelectionPanel");
+}
+
+void UIManager::CloseAllWeaponSelectionPanels() {
+    // Toggling the visible sub-panel closes the panel; a hidden panel stays hidden.
+    if (Shown(PlayerWeaponSelectionPanel)) TogglePlayerWeaponSelectionPanel(currentWeaponVisiblePanel);
+}
+
+void UIManager::EnableSpecificWeaponPanel(int value) {
+    const int count = static_cast<int>(std::max(AllWeaponPanels.size(), AllHighlightObjects.size()));
+    for (int i = 0; i < count; ++i) {
+        const bool chosen = i == value;
+        SetActive(At(AllWeaponPanels, i), chosen);
+        SetActive(At(AllHighlightObjects, i), chosen);
+    }
+    currentWeaponVisiblePanel = value;
+    if (value >= 0 && value < static_cast<int>(weaponPanelAnims.size())) Play(weaponPanelAnims[value], "ScaleHighlightOnce");
+}
+
+void UIManager::DisablePlayerWeapenSelectionPanel() {
+    for (auto& h : AllHighlightObjects) Show(h, false);
+    Show(PlayerWeaponSelectionPanel, false);
+}
+
+// ---- single power panel ------------------------------------------------------------------------
+
+void UIManager::SetAutomatedPowerUIAtStart() {
+    Show(PowerSelectionButton, true);
+    Show(mergePowerSelectionButton, false);
+    const GameManager* gm = GameManager::instance.get();
+    const int unlocked = gm ? gm->controlUnlockNumber : 0;
+    for (int i = 0; i < static_cast<int>(lockedPowersUIInPanel.size()); ++i) {
+        SetActive(lockedPowersUIInPanel[i].get(), i >= unlocked);
+        engine::GameObject* icon = At(unlockPowerIconsInPanel, i);
+        SetActive(icon, i < unlocked);
+        if (i < unlocked) SetActive(Child(icon, AllPowerIndexAt(i)), true);
+    }
+    ActivePower(runtime().system<engine::PlayerPrefs>().GetInt("powerIndex", 0));
+}
+
+void UIManager::ActivePower(int powerIndex) {
+    for (auto& go : powerUIOnSelectionButton) Show(go, false);
+    for (auto& go : unlockedPowerGlowUIInPanel) Show(go, false);
+    SetActive(At(powerUIOnSelectionButton, AllPowerIndexAt(powerIndex)), true);
+    SetActive(At(unlockedPowerGlowUIInPanel, powerIndex), true);
+    if (GameManager::instance) GameManager::instance->SetControl(powerIndex);
+}
+
+void UIManager::TogglePowerPanel() { Show(PowerSelectionPanel, !Shown(PowerSelectionPanel)); }
+
+void UIManager::ToggleMergedPowerPanel() { TogglePowerPanel(); }
+
+// ---- shop, settings, ads -----------------------------------------------------------------------
+
+void UIManager::ToggleShop() {
+    engine::Animation* hand = Player() ? Player()->shopHandAnimation.get() : nullptr;
+    if (shopBool && canControlShop) {
+        shopBool = false;
+        Play(shopAnim, "ShopOut");
+        if (hand) hand->Play("ShopHandOut");
+        Play(homeUIAnimation, "TopUIDown");
+        StartCoroutine(SetShopControlBool(false));
+    } else if (!shopBool && canControlShop) {
+        shopBool = true;
+        Show(shopUI, true);
+        if (hand) hand->Play("ShopHandIn");
+        Play(homeUIAnimation, "TopUIUP");
+        StartCoroutine(SetShopControlBool(true));
+        if (DollShopManager::instance) DollShopManager::instance->ActivePanel(0);
+    }
+    // Asked for even when the toggle was refused: the ad layer alone paces interstitials.
+    if (GameManager::instance) GameManager::instance->ShowInterstitialAd();
+}
+
+engine::Routine UIManager::SetShopControlBool(bool active) {
+    canControlShop = false;
+    co_await engine::WaitForSeconds(0.5);
+    canControlShop = true;
+    Show(shopUI, active);
+}
+
+void UIManager::ClickOnSettingButton() {
+    if (SettingManager* settings = Service<SettingManager>(runtime())) settings->Show();
+}
+
+void UIManager::ClickOnRemoveAds() {
+    if (InAppManager* store = Service<InAppManager>(runtime())) store->BuyProductIDAdsRemove();
+}
+
+void UIManager::DisableRemoveAdButton() { Show(removeAdsButton, false); }
+
+void UIManager::ActiveTapToPlay() { Show(TaptoPlay, true); }
+
+// ---- reflection --------------------------------------------------------------------------------
+
 void UIManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, levelType);
     VISIT(v, bonusLevelUI);
@@ -168,6 +410,7 @@ void UIManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, bonusLevelGemTempCount);
     VISIT(v, bonusLevelText);
     VISIT(v, gameManager);
+    VISIT(v, UiCameraTransform);
     VISIT(v, coinText);
     VISIT(v, soulCountText);
     VISIT(v, levelNumberTexts);
@@ -183,6 +426,41 @@ void UIManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, weaponUnlocksbByLevel);
     VISIT(v, levelBars);
     VISIT(v, HitMark);
+    VISIT(v, lockedPowersUIInPanel);
+    VISIT(v, unlockPowerIconsInPanel);
+    VISIT(v, unlockedPowerGlowUIInPanel);
+    VISIT(v, powerUIOnSelectionButton);
+    VISIT(v, PowerSelectionButton);
+    VISIT(v, mergePowerSelectionButton);
+    VISIT(v, PowerSelectionPanel);
+    VISIT(v, PlayerWeaponSelectionPanel);
+    VISIT(v, PlayerWeaponSelectionAnim);
+    VISIT(v, AllWeaponPanels);
+    VISIT(v, AllHighlightObjects);
+    VISIT(v, weaponPanelAnims);
+    VISIT(v, currentWeaponVisiblePanel);
+    VISIT(v, tapWeaponButtons);
+    VISIT(v, holdWeaponButtons);
+    VISIT(v, swipeWeaponButtons);
+    VISIT(v, tapWeaponUnknownSign);
+    VISIT(v, holdWeaponUnknownSign);
+    VISIT(v, swipeWeaponUnknownSign);
+    VISIT(v, newTapControlTexts);
+    VISIT(v, newHoldControlTexts);
+    VISIT(v, newSwipeControlTexts);
+    VISIT(v, tapWeapons);
+    VISIT(v, holdWeapons);
+    VISIT(v, swipeWeapons);
+    VISIT(v, tapWeaponsGlow);
+    VISIT(v, holdWeaponsGlow);
+    VISIT(v, swipeWeaponsGlow);
+    VISIT(v, shopBool);
+    VISIT(v, canControlShop);
+    VISIT(v, shopUI);
+    VISIT(v, shopAnim);
+    VISIT(v, homeUIAnimation);
+    VISIT(v, TaptoPlay);
+    VISIT(v, removeAdsButton);
 }
 
 void UIManager::Methods(engine::MethodList& m) {
@@ -194,4 +472,24 @@ void UIManager::Methods(engine::MethodList& m) {
     m.Add("SetBonusAndSpecialLevelUI", &UIManager::SetBonusAndSpecialLevelUI);
     m.Add("DisableBonusGemUI", &UIManager::DisableBonusGemUI);
     m.Add("AddGemCount", &UIManager::AddGemCount);
+    m.Add("SetMergedPowerVersion", &UIManager::SetMergedPowerVersion);
+    m.Add("SetAllControls", &UIManager::SetAllControls);
+    m.Add("ChangeTapControl", &UIManager::ChangeTapControl);
+    m.Add("ChangeHoldControl", &UIManager::ChangeHoldControl);
+    m.Add("ChangeSwipeControl", &UIManager::ChangeSwipeControl);
+    m.Add("CheckForNewControl", &UIManager::CheckForNewControl);
+    m.Add("ActiveUnlockedWeaponButtons", &UIManager::ActiveUnlockedWeaponButtons);
+    m.Add("TogglePlayerWeaponSelectionPanel", &UIManager::TogglePlayerWeaponSelectionPanel);
+    m.Add("CloseAllWeaponSelectionPanels", &UIManager::CloseAllWeaponSelectionPanels);
+    m.Add("EnableSpecificWeaponPanel", &UIManager::EnableSpecificWeaponPanel);
+    m.Add("DisablePlayerWeapenSelectionPanel", &UIManager::DisablePlayerWeapenSelectionPanel);
+    m.Add("SetAutomatedPowerUIAtStart", &UIManager::SetAutomatedPowerUIAtStart);
+    m.Add("ActivePower", &UIManager::ActivePower);
+    m.Add("TogglePowerPanel", &UIManager::TogglePowerPanel);
+    m.Add("ToggleMergedPowerPanel", &UIManager::ToggleMergedPowerPanel);
+    m.Add("ToggleShop", &UIManager::ToggleShop);
+    m.Add("ClickOnSettingButton", &UIManager::ClickOnSettingButton);
+    m.Add("ClickOnRemoveAds", &UIManager::ClickOnRemoveAds);
+    m.Add("DisableRemoveAdButton", &UIManager::DisableRemoveAdButton);
+    m.Add("ActiveTapToPlay", &UIManager::ActiveTapToPlay);
 }

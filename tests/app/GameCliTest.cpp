@@ -16,7 +16,7 @@ struct Result {
 };
 
 // Runs the game with arguments (already shell-safe in these tests) and captures stderr.
-Result Run(const std::string& args) {
+Result RunGame(const std::string& args) {
     std::string cmd = std::string(VOODORIA_EXE) + " " + args + " 2>&1 >/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -45,7 +45,7 @@ TEST(GameCli, BadArgumentsGiveOneClearLineAndExitCode2) {
         {"--headless --input /nonexistent/input.jsonl", "input"},
     };
     for (const Case& c : cases) {
-        Result r = Run(c.args);
+        Result r = RunGame(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.args << " -> " << r.stderrText;
         EXPECT_EQ(r.stderrText.find("Sanitizer"), std::string::npos) << r.stderrText;

@@ -24,7 +24,7 @@ struct Result {
 };
 
 // Runs the save tool with its output (stdout, or stderr with errOnly) captured.
-Result Run(const std::string& args, bool errOnly = false) {
+Result RunTool(const std::string& args, bool errOnly = false) {
     std::string cmd = std::string(VOODORIA_SAVE_EXE) + " " + args + (errOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -57,13 +57,13 @@ TEST(SaveTool, DumpsEveryFixtureToItsJsonAndWritesItBack) {
         fs::path bin = kFixtures / (std::string(name) + ".bin");
         fs::path expectedJson = kFixtures / (std::string(name) + ".json");
         if (!fs::exists(bin) || !fs::exists(expectedJson)) continue;
-        Result dump = Run("dump " + bin.string());
+        Result dump = RunTool("dump " + bin.string());
         ASSERT_EQ(dump.exitCode, 0) << name;
         EXPECT_EQ(nlohmann::json::parse(dump.out), nlohmann::json::parse(ReadAll(expectedJson))) << name;
 
         fs::path copy = dir / name;
-        ASSERT_EQ(Run("write " + copy.string() + " < " + expectedJson.string()).exitCode, 0) << name;
-        Result again = Run("dump " + copy.string());
+        ASSERT_EQ(RunTool("write " + copy.string() + " < " + expectedJson.string()).exitCode, 0) << name;
+        Result again = RunTool("dump " + copy.string());
         EXPECT_EQ(nlohmann::json::parse(again.out), nlohmann::json::parse(ReadAll(expectedJson))) << name;
     }
     fs::remove_all(dir);
@@ -87,7 +87,7 @@ TEST(SaveToolErrors, BadInputIsOneLineWithExitCode2AndLeavesTheFileAlone) {
         "",
     };
     for (const std::string& args : cases) {
-        Result r = Run(args, true);
+        Result r = RunTool(args, true);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_FALSE(r.out.empty()) << args;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << args << ": " << r.out;

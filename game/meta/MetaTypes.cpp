@@ -1,0 +1,18 @@
+#include "game/meta/MetaTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/meta/CoinMoveToTarget.h"
+#include "game/meta/CollectSoulAtLC.h"
+#include "game/meta/DollShopManager.h"
+#include "game/meta/MoveSkullToOrangePart.h"
+#include "game/meta/RewardGemMovement.h"
+#include "game/meta/SkullMoveToTarget.h"
+
+void RegisterMetaTypes(engine::TypeRegistry& types) {
+    types.Register<DollShopManager>();
+    types.Register<CollectSoulAtLC>();
+    types.Register<SkullMoveToTarget>();
+    types.Register<CoinMoveToTarget>();
+    types.Register<MoveSkullToOrangePart>();
+    types.Register<RewardGemMovement>();
+}

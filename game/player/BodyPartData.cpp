@@ -1,0 +1,3 @@
+#include "game/player/BodyPartData.h"
+
+void BodyPartData::Fields(engine::FieldVisitor& v) { VISIT(v, bodyPartName); }

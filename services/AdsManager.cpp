@@ -1,0 +1,3 @@
+#include "services/AdsManager.h"
+
+void AdsManager::Fields(engine::FieldVisitor& v) { VISIT(v, adsRemoved); }

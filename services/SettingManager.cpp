@@ -1,0 +1,5 @@
+#include "services/SettingManager.h"
+
+void SettingManager::Show() { ++showRequests; }
+
+void SettingManager::Methods(engine::MethodList& m) { m.Add("Show", &SettingManager::Show); }
