@@ -162,10 +162,15 @@ public:
         for (int i = 0; i < frames; ++i) runtime.Tick();
     }
 
+    // "Root/child/grandchild", hidden objects included.
     GameObject* Find(const std::string& path) {
+        const size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
         for (GameObject* root : runtime.activeScene().roots()) {
-            if (root->name() == path) return root;
-            if (engine::Transform* t = root->transform().Find(path)) return &t->gameObject();
+            if (root->name() != rootName) continue;
+            if (rest.empty()) return root;
+            if (engine::Transform* t = root->transform().Find(rest)) return &t->gameObject();
         }
         return nullptr;
     }
