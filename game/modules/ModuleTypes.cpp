@@ -1,0 +1,35 @@
+#include "game/modules/ModuleTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/enemies/BoxCollision.h"
+#include "game/enemies/CutEnemyBodyBonesRef.h"
+#include "game/enemies/EnemyBodyCollision.h"
+#include "game/enemies/ExplosionCollision.h"
+#include "game/enemies/SetCharMiddleCutPart.h"
+#include "game/modules/BeeReferences.h"
+#include "game/modules/EndModuleHandler.h"
+#include "game/modules/FireParticleHandler.h"
+#include "game/modules/FixedAnimationModuleCollision.h"
+#include "game/modules/FlatModuleHandler.h"
+#include "game/modules/MonsterModuleHandler.h"
+#include "game/modules/SharkModuleCollision.h"
+#include "game/modules/SharkMovement.h"
+#include "game/modules/ToiletEnemyHandler.h"
+
+void RegisterModuleTypes(engine::TypeRegistry& types) {
+    types.Register<FixedAnimationModuleCollision>();
+    types.Register<ToiletEnemyHandler>();
+    types.Register<FlatModuleHandler>();
+    types.Register<MonsterModuleHandler>();
+    types.Register<SharkModuleCollision>();
+    types.Register<SharkMovement>();
+    types.Register<FireParticleHandler>();
+    types.Register<BeeReferences>();
+    types.Register<EndModuleHandler>();
+    // The contact and cutting components of the enemy rigs.
+    types.Register<EnemyBodyCollision>();
+    types.Register<BoxCollision>();
+    types.Register<ExplosionCollision>();
+    types.Register<CutEnemyBodyBonesRef>();
+    types.Register<SetCharMiddleCutPart>();
+}
