@@ -112,8 +112,10 @@ HumanoidBuilder::Bones HumanoidBuilder::Ragdoll(Transform& parent, const Ragdoll
             joint.connectedBody = out.bodies[rb.parentIndex];
             joint.axis = {1, 0, 0};
             joint.swingAxis = {0, 1, 0};
-            joint.lowTwistLimit = rb.joint->low;
-            joint.highTwistLimit = rb.joint->high;
+            // The joint measures the parent's turn against this bone, the description the
+            // bone's turn against its parent: the same range, mirrored.
+            joint.lowTwistLimit = -rb.joint->high;
+            joint.highTwistLimit = -rb.joint->low;
             joint.swing1Limit = rb.joint->swing1;
             joint.swing2Limit = rb.joint->swing2;
         }

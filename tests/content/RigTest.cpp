@@ -279,7 +279,9 @@ protected:
         enemy = &Spawn("Enemy");
         controller = enemy->GetComponent<EnemyController>();
     }
-    float Height(const char* bone) { return FindUnder(controller->ragdollController->gameObject(), bone)->transform().position().y; }
+    // The ragdoll bone of that name (the animated skeleton has the same names).
+    GameObject& Bone(const char* name) { return *FindUnder(controller->ragdollController->gameObject(), name); }
+    float Height(const char* bone) { return Bone(bone).transform().position().y; }
     float WorstFollowError() {
         auto& rd = *controller->ragdollController;
         float worst = 0;
@@ -304,8 +306,8 @@ TEST_F(RagdollRigTest, AliveEnemyStandsOnTheAnimatedPoseAndGoesLimpWhenDead) {
     }
     // Knees only bend backwards: the shin hangs behind the thigh, never in front.
     for (auto [thigh, calf] : {std::pair{"thigh_l", "calf_l"}, std::pair{"thigh_r", "calf_r"}}) {
-        Transform& t = FindUnder(*enemy, thigh)->transform();
-        Transform& c = FindUnder(*enemy, calf)->transform();
+        Transform& t = Bone(thigh).transform();
+        Transform& c = Bone(calf).transform();
         Vector3 shin = t.InverseTransformDirection(c.TransformDirection({0, -1, 0}));
         EXPECT_LT(shin.z, 0.2f) << calf;
     }
@@ -317,36 +319,38 @@ TEST_F(RagdollRigTest, AliveEnemyStandsOnTheAnimatedPoseAndGoesLimpWhenDead) {
 }
 
 TEST_F(RagdollRigTest, KneesAndElbowsBendOneWayOnly) {
-    // The upper limb is held still, the lower one is spun each way; its joint lets one way through.
+    // The upper limb is held still and the lower one (with the bone hanging from it) is spun each
+    // way; its joint lets one way through.
     struct Case {
         const char* upper;
         const char* lower;
+        const char* end;
         float allowed;  // sign of the bend about X the joint allows (+ backwards)
     };
-    const Case cases[] = {{"thigh_l", "calf_l", 1}, {"thigh_r", "calf_r", 1}, {"upperarm_l", "lowerarm_l", -1},
-                          {"upperarm_r", "lowerarm_r", -1}};
-    controller->ragdollController->SetDead();
+    const Case cases[] = {{"thigh_l", "calf_l", "foot_l", 1},
+                          {"thigh_r", "calf_r", "foot_r", 1},
+                          {"upperarm_l", "lowerarm_l", "hand_l", -1},
+                          {"upperarm_r", "lowerarm_r", "hand_r", -1}};
+    auto& rd = *controller->ragdollController;
+    rd.SetDead();
     for (const auto& c : cases) {
         float reach[2];
         for (int way = 0; way < 2; ++way) {
             float sign = way == 0 ? 1.0f : -1.0f;
-            for (auto& b : controller->ragdollController->bones) {
-                b->SetIsKinematic(true);
-                b->transform().SetLocalPosition(b->transform().localPosition());
-            }
-            // Back to the rest pose, standing in the air.
-            auto& rd = *controller->ragdollController;
+            // Every bone held in the rest pose, standing in the air.
             for (size_t i = 0; i < rd.bones.size(); ++i) {
+                rd.bones[i]->SetIsKinematic(true);
                 Vector3 p;
                 engine::Quaternion q;
                 rd.TargetPose(i, p, q);
                 rd.bones[i]->transform().SetPositionAndRotation(p + Vector3(0, 1, 0), q);
             }
-            auto* lower = FindUnder(*enemy, c.lower)->GetComponent<engine::Rigidbody>();
+            auto* lower = Bone(c.lower).GetComponent<engine::Rigidbody>();
             lower->SetIsKinematic(false);
+            Bone(c.end).GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
             Run(0.05f);
-            Transform& up = FindUnder(*enemy, c.upper)->transform();
-            lower->SetAngularVelocity(up.TransformDirection({1, 0, 0}) * (12.0f * sign));
+            Transform& up = Bone(c.upper).transform();
+            lower->SetAngularVelocity(up.TransformDirection({1, 0, 0}) * (30.0f * sign));
             float most = 0;
             for (int f = 0; f < 40; ++f) {
                 runtime.Tick();
