@@ -7,13 +7,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+class SetCharMiddleCutPart;
+
 class CharBoneTransRef : public engine::Component {
     COMPONENT(CharBoneTransRef)
 public:
     std::vector<engine::Ref<engine::Transform>> middleCutOne;
     std::vector<engine::Ref<engine::Transform>> middleCutTwo;
-    // The cut-part body; its SetCharMiddleCutPart takes the bones.
-    engine::Ref<engine::Component> setChar;
+    engine::Ref<SetCharMiddleCutPart> setChar;  // the cut-part body
 
     void CutCharacterFromMiddle();
 
