@@ -1,5 +1,12 @@
 #include "services/SettingManager.h"
 
-void SettingManager::Show() { ++showRequests; }
+#include "engine/core/Runtime.h"
+
+void SettingManager::Show() {
+    if (settingsWindow) settingsWindow->SetActive(true);
+    else runtime().log().Warning("[Toolbelt - Settings] no settings window configured");
+}
+
+void SettingManager::Fields(engine::FieldVisitor& v) { VISIT(v, settingsWindow); }
 
 void SettingManager::Methods(engine::MethodList& m) { m.Add("Show", &SettingManager::Show); }
