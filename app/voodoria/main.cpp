@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppOptions.h"
+#include "Autoplayer.h"
 #include "RunStats.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -20,7 +22,10 @@
 #include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "content/ContentPrefabs.h"
+#include "engine/core/GameObject.h"
 #include "game/GameTypes.h"
+#include "services/QZManager.h"
 
 namespace {
 
@@ -66,10 +71,9 @@ bool WriteSummary(const std::string& target, const nlohmann::json& summary) {
 int main(int argc, char** argv) {
     AppOptions opt;
     std::string error;
-    if (!AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
-        std::fputs(AppOptions::Usage(), stderr);
-        return Fail(error);
-    }
+    // A bad argument gets one line naming it (--help prints the usage).
+    if (!AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), opt, error))
+        return Fail(error + " (see --help)");
     if (opt.help) {
         std::fputs(AppOptions::Usage(), stdout);
         return 0;
@@ -82,6 +86,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+    // Content from elsewhere (a level being written, a test's broken scene) without a rebuild.
+    if (const char* content = std::getenv("VOODORIA_CONTENT_DIR"); content && *content)
+        ro.contentDirectory = content;
     ro.headless = opt.headless;
     ro.seed = opt.seed;
 
@@ -91,6 +98,7 @@ int main(int argc, char** argv) {
         runtime.log().SetCapture(false);
         runtime.screen() = {opt.width, opt.height};
         RegisterGameTypes(runtime.types());
+        RegisterContentPrefabs(runtime);
         runtime.system<engine::PlayerPrefs>();
 
         if (opt.input) {
@@ -112,11 +120,16 @@ int main(int argc, char** argv) {
             if (!window.Open(wo))
                 return Fail("cannot open a window: " + window.error() +
                             (opt.headless ? "" : " (try --headless)"));
-            if (opt.input || opt.headless) window.SetPointerInput(false);
+            if (opt.input || opt.headless || opt.autoplay) window.SetPointerInput(false);
             if (!render.UseGl(&error)) return Fail("cannot draw: " + error);
         }
 
+        // The built-in player feeds the pointer after the window has read its events.
+        if (opt.autoplay) runtime.system<Autoplayer>();
+
         RegisterScenes(runtime);
+        // The services entry lives for the whole run, beside every scene.
+        runtime.persistentScene().CreateGameObject("QZManager").AddComponent<QZManager>();
         RunStats stats(runtime, opt.autoplay);
         runtime.LoadSceneNow(0);
 

@@ -1,0 +1,165 @@
+#include "Autoplayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GameManager.h"
+#include "game/player/BodyPartData.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/HealthBarHandler.h"
+#include "game/player/PlayerControls.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Frames to wait after a button press, so a screen can change before the next look.
+constexpr int kAfterButton = 30;
+// Frames between two attacks: quick, but the game sees every press and release.
+constexpr int kAfterTap = 6;
+
+}  // namespace
+
+Autoplayer::Autoplayer(engine::Runtime& runtime) : System(runtime) {}
+
+void Autoplayer::BeforeUpdate() {
+    if (std::getenv("AUTOPLAY_DEBUG") && runtime().time().frameCount() % 60 == 0) {
+        GameManager* gm = GameManager::instance.get();
+        PlayerControls* pc = PlayerControls::instance.get();
+        std::fprintf(stderr, "f%llu gm=%d pc=%d can=%d focus=%d sel=%d follow=%.2f,%.2f,%.2f held=%d pos=%.0f,%.0f attacks=%d\n",
+            (unsigned long long)runtime().time().frameCount(), gm ? (int)gm->gameState : -1, pc != nullptr,
+            pc ? pc->playerCanControl : -1, pc ? (bool)pc->enemyController : -1, pc ? (int)pc->playerSelectedControl : -1,
+            pc && pc->playerSplineFolllower ? pc->playerSplineFolllower->position().x : 0.f,
+            pc && pc->playerSplineFolllower ? pc->playerSplineFolllower->position().y : 0.f,
+            pc && pc->playerSplineFolllower ? pc->playerSplineFolllower->position().z : 0.f, held_, position_.x, position_.y, attacks_);
+        if (pc) std::fprintf(stderr, "   clicked=%d part=%d health=%d\n", pc->bodyPartClicked, pc->clickedBodyPartNumber,
+            pc->enemyController && pc->enemyController->healthHandler ? (int)pc->enemyController->healthHandler->currentHealth : -1);
+    }
+    if (steps_.empty()) Plan();
+    bool wentDown = false, wentUp = false;
+    if (!steps_.empty()) {
+        const Step s = steps_.front();
+        steps_.pop_front();
+        wentDown = s.held && !held_;
+        wentUp = !s.held && held_;
+        held_ = s.held;
+        position_ = s.position;
+    }
+    runtime().input().SetPointerEvents(held_, wentDown, wentUp, position_);
+}
+
+void Autoplayer::Plan() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || &gm->scene() != &runtime().activeScene()) return Pause(1);  // the boot scene
+    switch (gm->gameState) {
+        case GameManager::GameState::HomeScreen:
+            if (!TapButton("PlayButton")) Pause(10);
+            break;
+        case GameManager::GameState::Running:
+            if (PlayerControls* controls = PlayerControls::instance.get()) Attack(*controls);
+            else Pause(10);
+            break;
+        case GameManager::GameState::LevelComplete:
+            if (!TapButton("NextButton") && !TapButton("CollectButton")) Pause(10);
+            break;
+        case GameManager::GameState::GameOver:
+            if (!TapButton("RestartButton")) Pause(10);
+            break;
+    }
+}
+
+engine::GameObject* Autoplayer::FindShown(engine::GameObject& root, std::string_view name) {
+    if (!root.activeSelf()) return nullptr;
+    if (root.name() == name) return &root;
+    for (engine::Transform* c : root.transform().children())
+        if (auto* found = FindShown(c->gameObject(), name)) return found;
+    return nullptr;
+}
+
+bool Autoplayer::TapButton(std::string_view name) {
+    for (engine::GameObject* root : runtime().activeScene().roots()) {
+        engine::GameObject* go = FindShown(*root, name);
+        if (!go) continue;
+        auto* button = go->GetComponent<engine::Button>();
+        auto* rect = go->GetComponent<engine::RectTransform>();
+        if (!button || !rect || !button->IsInteractable()) return false;
+        const auto corners = rect->GetWorldCorners();
+        Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}, kAfterButton);
+        return true;
+    }
+    return false;
+}
+
+bool Autoplayer::DollPoint(PlayerControls& controls, int bodyPart, Vector2& out) const {
+    engine::Camera* camera = engine::Camera::main(runtime());
+    if (!camera) return false;
+    for (BodyPartData* part : controls.gameObject().GetComponentsInChildren<BodyPartData>()) {
+        if (part->GetBodyPartNumber() != bodyPart) continue;
+        const Vector3 screen = camera->WorldToScreenPoint(part->transform().position());
+        if (screen.z <= 0) continue;  // behind the camera
+        out = {screen.x, screen.y};
+        return true;
+    }
+    return false;
+}
+
+void Autoplayer::Attack(PlayerControls& controls) {
+    if (!controls.playerCanControl || !controls.enemyController) return Pause(5);
+    // Head, spine, arms and legs in turn, so every kind of reaction is seen.
+    static constexpr int kParts[] = {1, 0, 2, 4, 1, 3, 5, 0};
+    const int part = kParts[nextPart_++ % std::size(kParts)];
+    Vector2 at;
+    if (!DollPoint(controls, part, at) && !DollPoint(controls, 1, at)) return Pause(10);
+    ++attacks_;
+    switch (controls.playerSelectedControl) {
+        case PlayerControls::PlayerControlStat::Hold:
+            // Grab and shake the enemy about for a second.
+            Drag(at, at + Vector2(0, 90), 20, 40, false);
+            Drag(at + Vector2(0, 90), at + Vector2(-80, 40), 20, 20, true);
+            Pause(kAfterTap);
+            break;
+        case PlayerControls::PlayerControlStat::Swipe: {
+            // From beside the doll across the part, never starting on the doll itself.
+            const float w = static_cast<float>(runtime().screen().width);
+            const Vector2 from(std::max(4.0f, at.x - w * 0.35f), at.y + 20);
+            const Vector2 to(std::min(w - 4, at.x + w * 0.35f), at.y - 20);
+            steps_.push_back({false, from});
+            Drag(from, to, 12, 0, true);
+            Pause(kAfterTap * 3);
+            break;
+        }
+        default: Tap(at, kAfterTap); break;
+    }
+}
+
+void Autoplayer::Tap(Vector2 at, int pauseFrames) {
+    ++taps_;
+    steps_.push_back({false, at});
+    steps_.push_back({true, at});
+    steps_.push_back({true, at});
+    steps_.push_back({false, at});
+    for (int i = 0; i < pauseFrames; ++i) steps_.push_back({false, at});
+}
+
+void Autoplayer::Drag(Vector2 from, Vector2 to, int frames, int holdFrames, bool release) {
+    steps_.push_back({true, from});
+    for (int i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        steps_.push_back({true, from + (to - from) * t});
+    }
+    for (int i = 0; i < holdFrames; ++i) steps_.push_back({true, to});
+    if (release) steps_.push_back({false, to});
+}
+
+void Autoplayer::Pause(int frames) {
+    for (int i = 0; i < frames; ++i) steps_.push_back({false, position_});
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The built-in player of --autoplay. It plays only through the pointer, as a person would: it
+// taps the buttons it sees (play, next, collect, restart) and attacks with the active power by
+// tapping the doll's parts, grabbing and dragging one, or swiping across the doll. Everything it
+// does follows frame counts, so a seeded run plays the same way every time.
+
+#include <deque>
+#include <string_view>
+
+#include "engine/core/System.h"
+#include "engine/math/MathTypes.h"
+
+namespace engine {
+class GameObject;
+}
+class PlayerControls;
+
+class Autoplayer final : public engine::System {
+public:
+    explicit Autoplayer(engine::Runtime& runtime);
+
+    void BeforeUpdate() override;
+
+    // Gestures started so far, for tests and the summary.
+    int taps() const { return taps_; }
+    int attacks() const { return attacks_; }
+
+private:
+    struct Step {
+        bool held;
+        engine::Vector2 position;
+    };
+
+    void Plan();
+    bool TapButton(std::string_view name);
+    void Attack(PlayerControls& controls);
+    void Tap(engine::Vector2 at, int pauseFrames);
+    // Pointer held from `from` to `to`, then kept there; lifted at the end when release is set.
+    void Drag(engine::Vector2 from, engine::Vector2 to, int frames, int holdFrames, bool release);
+    void Pause(int frames);
+    // The on-screen point of a doll body part (BodyPartData number), if it can be seen.
+    bool DollPoint(PlayerControls& controls, int bodyPart, engine::Vector2& out) const;
+    static engine::GameObject* FindShown(engine::GameObject& root, std::string_view name);
+
+    std::deque<Step> steps_;
+    bool held_ = false;
+    engine::Vector2 position_{0, 0};
+    int taps_ = 0;
+    int attacks_ = 0;
+    int nextPart_ = 0;
+};

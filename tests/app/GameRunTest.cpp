@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#if defined(VOODORIA_EXE) && defined(VOODORIA_SAVE_EXE)
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("voodoria-run-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Runs a command and returns its exit code and stdout.
+std::pair<int, std::string> Run(const std::string& cmd) {
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+nlohmann::json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// A headless autoplay run in a fresh data directory; the summary it wrote, or null.
+nlohmann::json Autoplay(const fs::path& dataDir, const std::string& extra) {
+    const fs::path summary = dataDir / "summary.json";
+    // The frame cap only stops a run that stopped winning; 3 levels take far fewer frames.
+    auto [code, out] = Run(std::string(VOODORIA_EXE) + " --headless --autoplay --frames 60000 --data-dir " +
+                           dataDir.string() + " --summary " + summary.string() + " " + extra + " 2>&1");
+    EXPECT_EQ(code, 0) << out;
+    return ReadJson(summary);
+}
+
+nlohmann::json DumpSave(const fs::path& file) {
+    auto [code, out] = Run(std::string(VOODORIA_SAVE_EXE) + " dump " + file.string() + " 2>/dev/null");
+    EXPECT_EQ(code, 0) << file;
+    return nlohmann::json::parse(out, nullptr, false);
+}
+
+nlohmann::json WithoutWallTime(nlohmann::json j) {
+    j.erase("wall_seconds");
+    return j;
+}
+
+}  // namespace
+
+// A first start plays three levels through the pointer alone and stores where it got to.
+TEST(GameRun, AutoplayCompletesThreeLevelsAndStoresTheProgress) {
+    TempDir dir;
+    const nlohmann::json s = Autoplay(dir.path, "--levels 3 --seed 7");
+    ASSERT_TRUE(s.is_object()) << s;
+    EXPECT_EQ(s["levels_completed"], 3);
+    EXPECT_EQ(s["game_overs"], 0);
+    EXPECT_EQ(s["level_number"], 4);
+    EXPECT_EQ(s["scene_number"], 4);
+    EXPECT_GT(s["kills"].get<int>(), 0);
+
+    const nlohmann::json prefs = ReadJson(dir.path / "prefs.json");
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_EQ(prefs["int"]["sceneNumber"], 4);
+
+    EXPECT_EQ(DumpSave(dir.path / "gmD")["levelNumber"], 4);
+    // Every kill pays one soul, and nothing has spent them yet.
+    EXPECT_EQ(DumpSave(dir.path / "puD")["soulCount"], s["kills"]);
+    EXPECT_EQ(s["souls"], s["kills"]);
+}
+
+// The next start continues at the stored position, and the same seed replays the same game.
+TEST(GameRun, SameSeedRunsAgreeAndTheNextStartContinues) {
+    TempDir a, b;
+    const nlohmann::json first = Autoplay(a.path, "--levels 1 --seed 99");
+    const nlohmann::json second = Autoplay(b.path, "--levels 1 --seed 99");
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(WithoutWallTime(first), WithoutWallTime(second));
+    EXPECT_EQ(first["levels_completed"], 1);
+
+    const nlohmann::json again = Autoplay(a.path, "--levels 1 --seed 99");
+    ASSERT_TRUE(again.is_object());
+    EXPECT_EQ(again["level_number"], 3);
+    EXPECT_EQ(again["scene_number"], 3);
+    EXPECT_EQ(DumpSave(a.path / "puD")["soulCount"], first["kills"].get<int>() + again["kills"].get<int>());
+}
+
+// A broken scene list stops the game with one line naming it, not a crash.
+TEST(GameRun, BrokenSceneFileGivesOneClearLineAndExitCode2) {
+    TempDir dir;
+    fs::create_directories(dir.path / "content/scenes");
+    std::ofstream(dir.path / "content/scenes/build.json") << "{\"scenes\": [\"Boot.json\"]}";
+    std::ofstream(dir.path / "content/scenes/Boot.json") << "{\"name\": \"Boot\", \"objects\": [{\"prefab\": 3}";
+    auto [code, out] = Run(std::string("VOODORIA_CONTENT_DIR=") + (dir.path / "content").string() + " " + VOODORIA_EXE +
+                           " --headless --frames 5 --data-dir " + dir.path.string() + " 2>&1 >/dev/null");
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(out.find("Boot.json"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+// The first level drawn into a hidden window: the sky, the ground and the doll all show.
+TEST(GameRun, ScreenshotOfTheFirstLevel) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    TempDir dir;
+    const fs::path png = dir.path / "level1.png";
+    auto [code, out] = Run(std::string(VOODORIA_EXE) + " --headless --frames 90 --data-dir " + dir.path.string() +
+                           " --screenshot " + png.string() + " 2>&1");
+    ASSERT_EQ(code, 0) << out;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    // Portrait: the sky fills the top rows, the ground the bottom rows, and they differ.
+    auto at = [&](int x, int y) {
+        const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const auto sky = at(w / 2, 12), ground = at(w / 8, h - 12);
+    EXPECT_NE(sky, ground);
+    EXPECT_GT(ground[1], ground[2]) << "the first level's grass is green";
+    // The doll stands in the middle of the view: colours there differ from the corners.
+    int distinct = 0;
+    for (int y = h / 3; y < 2 * h / 3; y += 8)
+        if (at(w / 2, y) != sky && at(w / 2, y) != ground) ++distinct;
+    EXPECT_GT(distinct, 3);
+    stbi_image_free(px);
+}
+
+#endif
