@@ -155,6 +155,8 @@ engine::Routine EnemyController::MoveEnemy() {
         if (distance > kAttackReach) {
             if (canEnemyAnimate && enemySpeed > 0 && !isEnemyAttacking)
                 SetAnimNumber(canPlayStumbleWalk ? kStumbleWalkAnim : walkAnim);
+            // Burning or getting up, it stays where it is.
+            if (!canEnemyAnimate) continue;
             Vector3 next = enemyRbTrans->position() +
                            enemyRbTrans->forward() * time().fixedDeltaTime() * enemySpeed;
             if (body)
@@ -347,6 +349,9 @@ void EnemyController::CallEnemyToStandUp(float delay) {
         StopCoroutine(neckHoldCoroutine);
         neckHoldCoroutine = {};
         if (chestHoldPoint) chestHoldPoint->gameObject().SetActive(false);
+        // Released in a limp phase the hold had switched the animator off; an enemy standing
+        // up on a frozen pose would glide to the camera without moving a limb.
+        if (enemyAnimator) enemyAnimator->SetEnabled(true);
     }
     if (gameObject().activeInHierarchy()) standupCoroutine = StartCoroutine(StandingUpAfterDelay(delay));
 }
@@ -395,20 +400,6 @@ Vector3 EnemyController::CameraLine() const {
     Vector3 line = camera->position() - enemyRbTrans->position();
     float length = engine::Vec::Magnitude(line);
     return length > 0.00001f ? line / length : Vector3{0, 0, 0};
-}
-
-void EnemyController::AddForceToBone(float force, int limbNumber) {
-    if (limbNumber < 0 || limbNumber >= static_cast<int>(puppetBones.size()) || !puppetBones[limbNumber]) return;
-    puppetBones[limbNumber]->AddForce(CameraLine() * force, engine::ForceMode::Impulse);
-}
-
-void EnemyController::InstantiateCutBoneBloodParticle(int boneNumber) {
-    if (boneNumber < 0 || boneNumber >= static_cast<int>(boneCutBloodParticles.size())) return;
-    engine::GameObject* blood = boneCutBloodParticles[boneNumber].get();
-    if (!blood) return;
-    engine::Transform& t = blood->transform();
-    engine::GameObject& copy = scene().Instantiate(*blood, t.position(), t.rotation(), t.parent());
-    copy.SetActive(true);
 }
 
 void EnemyController::ChangeEnemyFaceExperssion(int value) {
@@ -542,6 +533,13 @@ void EnemyController::Methods(engine::MethodList& m) {
     m.Add("MakeEnemyRagdollDead", &EnemyController::MakeEnemyRagdollDead);
     m.Add("CallEnemyToStandUp", &EnemyController::CallEnemyToStandUp);
     m.Add("InstantiateCutBoneBloodParticle", &EnemyController::InstantiateCutBoneBloodParticle);
+    m.Add("ActivePin", &EnemyController::ActivePin);
+    m.Add("KnucklesAttack", &EnemyController::KnucklesAttack);
+    m.Add("ScissorAttack", &EnemyController::ScissorAttack);
+    m.Add("StartHoldNeckAttack", &EnemyController::StartHoldNeckAttack);
+    m.Add("BurnBodyPart", &EnemyController::BurnBodyPart);
+    m.Add("DeselectDuringBurn", &EnemyController::DeselectDuringBurn);
+    m.Add("ActOnBeeBite", &EnemyController::ActOnBeeBite);
     m.Add("ChangeEnemyFaceExperssion", &EnemyController::ChangeEnemyFaceExperssion);
     m.Add("ActivateEnemyOutline", &EnemyController::ActivateEnemyOutline);
     m.Add("DeactivateEnemyOutline", &EnemyController::DeactivateEnemyOutline);

@@ -133,6 +133,22 @@ public:
     void CallEnemyToStandUp(float delay = 2.0f);
     bool CanEnemyIsHoldable() const { return true; }
 
+    // Reactions to the powers, bees and blasts. Knife, hammer and blast are routines their
+    // caller starts and owns.
+    void ActivePin(int limbNumber);
+    void KnucklesAttack(int bodyPart);
+    void ScissorAttack(int limbNumber);
+    engine::Routine KnifeAttack(int bodyPartNumber);
+    engine::Routine HammerAttack(engine::Vector3 direction, int bodyPartNumber);
+    // Knocks the enemy down and returns the grab handle of that part for the caller to drag.
+    engine::Transform* HoldBodyPart(int partIndex);
+    void StartHoldNeckAttack();
+    void BurnBodyPart(int partNumber);  // every frame the fire is held; 100: no body part
+    void DeselectDuringBurn();
+    void ActOnBeeBite();
+    engine::Routine ExplosionCollisionDeath(engine::Vector3 explosionPos, float explosionRadius,
+                                            float explosionForce, engine::Ref<engine::Rigidbody> impactRb);
+
     // Shared by the reactions.
     void AddForceToBone(float force, int limbNumber);
     void InstantiateCutBoneBloodParticle(int boneNumber);
@@ -166,6 +182,16 @@ private:
     engine::Routine MoveEnemy();
     engine::Routine ShooterCoroutine();
     engine::Routine StandingUpAfterDelay(float delay);
+    engine::Routine NeckHoldRoutine();
+    engine::Routine ArmourBoardRoutine();
+
+    // Steps the reactions share.
+    bool ArmourRefuses(int bodyPart);  // true when the hit is refused (and the board shown)
+    void ShooterPushBack();
+    void ShowHurtFace(bool backToRest);
+    void PushSpine(size_t index, const engine::Vector3& impulse);
+    void SpawnDetachedCopy(const engine::Ref<engine::GameObject>& original);
+    bool IsBodyPart(int part) const { return part >= 0 && part <= 5; }
 
     void SetAnimNumber(int value);
     void SetRagdollAlive(bool alive);

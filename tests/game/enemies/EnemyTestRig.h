@@ -1,7 +1,8 @@
 #pragma once
 // A small headless level for the enemy tests: a main camera at the origin looking down +Z, the
 // scene singletons the enemies talk to, and enemies built in code (a walking body root, a
-// one-bone ragdoll, faces, attachment bones) placed under wave points.
+// one-bone ragdoll, faces, attachment bones) placed under wave points. AddRagdollEnemy builds a
+// jointed seven-bone ragdoll with everything the reactions reach per body part.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/RagdollController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
@@ -25,6 +28,9 @@
 #include "game/enemies/EnemySound.h"
 #include "game/enemies/EnemyWaveController.h"
 #include "game/enemies/HealthBarHandler.h"
+#include "game/enemies/RandomEmoji.h"
+#include "game/modules/FireParticleHandler.h"
+#include "game/player/PinRefs.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PropActivator.h"
@@ -55,6 +61,7 @@ struct EnemyParts {
     engine::Animator* animator = nullptr;
     engine::Transform* body = nullptr;
     EnemyFaceManager* faces = nullptr;
+    engine::Rigidbody* pelvis = nullptr;  // AddRagdollEnemy only
 };
 
 class EnemyLevel {
@@ -134,6 +141,136 @@ public:
         p.enemy->healthHandler = p.health;
         p.enemy->enemySound = &voice;
         return p;
+    }
+
+    // An enemy whose ragdoll is a pelvis with a chest, head, arms and legs on character joints;
+    // body part n is bone n of puppetBones. Grab handles hang the bones from kinematic bodies,
+    // effect templates sit switched off under an active holder.
+    EnemyParts AddRagdollEnemy(engine::Transform& point, engine::Vector3 position, Kind kind = Kind::Normal,
+                               float speed = 0, float startMoveDelay = 0) {
+        using engine::GameObject;
+        using engine::Vector3;
+        EnemyParts p;
+        GameObject& root = scene.CreateGameObject("Enemy", &point);
+        root.transform().SetPosition(position);
+        EnemyController& e = root.AddComponent<EnemyController>();
+        p.enemy = &e;
+        p.health = &root.AddComponent<HealthBarHandler>();
+        p.animator = &root.AddComponent<engine::Animator>();
+        auto& props = root.AddComponent<PropActivator>();
+        root.AddComponent<engine::AudioSource>().playOnAwake = false;
+        auto& voice = root.AddComponent<EnemySound>();
+        voice.laughSounds = {"laugh"};
+        voice.stabHurtSounds = {"stab"};
+        voice.chokeSound = "choke";
+        root.AddComponent<FireParticleHandler>();
+
+        GameObject& body = scene.CreateGameObject("Body", &root.transform());
+        body.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+        p.body = &body.transform();
+
+        struct Bone {
+            const char* name;
+            int parent;
+            Vector3 local;
+            Vector3 size;
+        };
+        // Index 0-5 are the body parts (head, spine, arms, legs); 6 is the pelvis.
+        const Bone bones[] = {
+            {"head", 1, {0, 1.75f, 0}, {0.2f, 0.2f, 0.2f}},      {"chest", 6, {0, 1.35f, 0}, {0.35f, 0.35f, 0.2f}},
+            {"arm_l", 1, {-0.3f, 1.3f, 0}, {0.1f, 0.5f, 0.1f}},  {"arm_r", 1, {0.3f, 1.3f, 0}, {0.1f, 0.5f, 0.1f}},
+            {"leg_l", 6, {-0.1f, 0.45f, 0}, {0.12f, 0.8f, 0.12f}}, {"leg_r", 6, {0.1f, 0.45f, 0}, {0.12f, 0.8f, 0.12f}},
+            {"pelvis", -1, {0, 1, 0}, {0.3f, 0.2f, 0.2f}},
+        };
+        GameObject& rig = scene.CreateGameObject("Ragdoll", &root.transform());
+        auto& real = rig.AddComponent<EnemyRealBoneRefs>();
+        std::vector<engine::Rigidbody*> rbs(7, nullptr);
+        std::vector<engine::BoxCollider*> cols(7, nullptr);
+        for (int i : {6, 1, 0, 2, 3, 4, 5}) {
+            GameObject& bone = scene.CreateGameObject(bones[i].name, &rig.transform());
+            bone.transform().SetLocalPosition(bones[i].local);
+            cols[i] = &bone.AddComponent<engine::BoxCollider>();
+            cols[i]->SetSize(bones[i].size);
+            rbs[i] = &bone.AddComponent<engine::Rigidbody>();
+            if (bones[i].parent >= 0) bone.AddComponent<engine::CharacterJoint>().connectedBody = rbs[bones[i].parent];
+            real.realBodyPuppetChildTrans.emplace_back(&bone.transform());
+        }
+        p.ragdoll = &rig.AddComponent<engine::RagdollController>();
+        p.pelvis = rbs[6];
+
+        GameObject& holds = scene.CreateGameObject("HoldPoints", &root.transform());
+        GameObject& effects = scene.CreateGameObject("Effects", &root.transform());
+        auto grabHandle = [&](const std::string& name, engine::Rigidbody& bone) -> engine::Transform& {
+            GameObject& handle = scene.CreateGameObject(name, &holds.transform());
+            handle.transform().SetPosition(bone.transform().position());
+            auto& rb = handle.AddComponent<engine::Rigidbody>();
+            rb.SetIsKinematic(true);
+            rb.SetUseGravity(false);
+            handle.AddComponent<engine::FixedJoint>().connectedBody = &bone;
+            handle.SetActive(false);
+            return handle.transform();
+        };
+        auto off = [&](const std::string& name, engine::Transform& parent) -> GameObject& {
+            GameObject& go = scene.CreateGameObject(name, &parent);
+            go.SetActive(false);
+            return go;
+        };
+        for (int part = 0; part < 6; ++part) {
+            engine::Transform& bone = rbs[part]->transform();
+            std::string n = std::to_string(part);
+            e.puppetBones.emplace_back(rbs[part]);
+            e.ragollBodyPartForHold.emplace_back(&bone);
+            e.holdPoints.emplace_back(&grabHandle("Hold" + n, *rbs[part]));
+            e.partCollidersForHoldControl.push_back({{engine::Ref<engine::Collider>(cols[part])}});
+            GameObject& pinHolder = scene.CreateGameObject("Pins" + n, &bone);
+            auto& pins = pinHolder.AddComponent<PinRefs>();
+            for (int k = 0; k < 3; ++k) pins.pins.emplace_back(&off("Pin" + std::to_string(k), pinHolder.transform()));
+            e.pinRefs.emplace_back(&pins);
+            e.boneCutBloodParticles.emplace_back(&off("Blood" + n, bone));
+            e.tapHitMarkForArmourEnemy.emplace_back(&off("Marker" + n, bone));
+        }
+        e.spineRbsForKnucklesAttack = {rbs[6], rbs[1]};
+        e.chestTrans = &rbs[1]->transform();
+        e.chestHoldPoint = &grabHandle("HoldChest", *rbs[1]);
+        e.HoldHeadParticle = &off("HoldHeadParticle", rbs[0]->transform());
+        e.chokeRedEffect = &off("ChokeRedEffect", rbs[0]->transform());
+        e.KnuckleParticle = &off("KnuckleParticle", effects.transform());
+        e.KnuckleParticle->transform().SetPosition(position + Vector3{0, 5, -0.5f});
+        e.knifeAttackParticle = &off("KnifeAttackParticle", effects.transform());
+        e.hammerParticleEffect = &off("HammerParticleEffect", effects.transform());
+
+        GameObject& board = off("ArmourBoard", body.transform());
+        e.randomEmoji = &board.AddComponent<RandomEmoji>();
+        for (int k = 0; k < 3; ++k) e.randomEmoji->Emojis.emplace_back(&off("Emoji" + std::to_string(k), board.transform()));
+        e.armourCanvas = &board;
+
+        GameObject& faceRoot = scene.CreateGameObject("Faces", &root.transform());
+        p.faces = &faceRoot.AddComponent<EnemyFaceManager>();
+        for (int i = 0; i < 7; ++i)
+            p.faces->Faces.emplace_back(&scene.CreateGameObject("Face" + std::to_string(i), &faceRoot.transform()));
+        for (int i = 0; i < 9; ++i)
+            props.propRefs.emplace_back(
+                &scene.CreateGameObject("Prop" + std::to_string(i), &rbs[i < 2 ? 6 : 1]->transform()).transform());
+        GameObject& cut = scene.CreateGameObject("Cuts", &root.transform());
+        e.enemyCutHandler = &cut.AddComponent<CutEnemyHandler>();
+
+        e.enemyBehaviorType = kind;
+        e.enemySpeed = speed;
+        e.startMoveDelay = startMoveDelay;
+        e.enemyRbTrans = p.body;
+        e.ragdollController = p.ragdoll;
+        e.enemyAnimator = p.animator;
+        e.healthHandler = p.health;
+        e.enemySound = &voice;
+        return p;
+    }
+
+    // A floor under the whole level.
+    void AddGround() {
+        engine::GameObject& ground = scene.CreateGameObject("Ground");
+        ground.SetTag("Ground");
+        ground.transform().SetPosition({0, -0.5f, 20});
+        ground.AddComponent<engine::BoxCollider>().SetSize({40, 1, 60});
     }
 
     // Lets every new component run its first frame.
