@@ -24,7 +24,7 @@ Transform* HoldHandMovement::Hand(int n) const {
 }
 
 void HoldHandMovement::MoveHoldBodyPartHand(int boneNumber) {
-    if (movingStat != MovingStat::Idle) return;
+    if (movingStat != MovingStat::Idle || !gameObject().activeInHierarchy()) return;
     movingStat = MovingStat::Moving;
     running_ = StartCoroutine(Outgoing(boneNumber));
 }
@@ -51,7 +51,7 @@ engine::Routine HoldHandMovement::Outgoing(int n) {
 }
 
 void HoldHandMovement::StartToMoveFireHand() {
-    if (movingStat != MovingStat::Idle) return;
+    if (movingStat != MovingStat::Idle || !gameObject().activeInHierarchy()) return;
     handNumber = kFireHand;
     movingStat = MovingStat::Moving;
     running_ = StartCoroutine(FireHand());
@@ -74,7 +74,19 @@ void HoldHandMovement::MoveHandToStartPos(int) {
         StopCoroutine(running_);
         running_ = {};
     }
-    StartCoroutine(ReturnHand(n));
+    if (gameObject().activeInHierarchy()) StartCoroutine(ReturnHand(n));
+}
+
+void HoldHandMovement::OnDisable() {
+    running_ = {};
+    if (movingStat != MovingStat::Moving) return;
+    for (size_t i = 0; i < holdBoneControlHands.size(); ++i) {
+        Transform* hand = holdBoneControlHands[i].get();
+        if (!hand) continue;
+        hand->gameObject().SetActive(false);
+        if (i < holdBoneControlHandsLocalPos.size()) hand->SetLocalPosition(holdBoneControlHandsLocalPos[i]);
+    }
+    movingStat = MovingStat::Idle;
 }
 
 engine::Routine HoldHandMovement::ReturnHand(int n) {

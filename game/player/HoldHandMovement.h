@@ -36,6 +36,8 @@ public:
     void MoveHandToStartPos(int boneNumber = kFireHand);
 
     void Start() override;
+    // Switched off, the routines stop: every hand goes back to rest, hidden, and the rig is free.
+    void OnDisable() override;
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
 

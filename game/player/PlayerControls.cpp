@@ -1,7 +1,6 @@
 #include "game/player/PlayerControls.h"
 
 #include <algorithm>
-#include <concepts>
 #include <string>
 
 #include "engine/anim/Animation.h"
@@ -46,90 +45,6 @@ constexpr float kCameraToRest = 0.02f;
 constexpr float kRigRotation = 0.03f;
 constexpr float kRigPosition = 0.2f;
 constexpr int kNoBodyPart = 100;
-
-// ---- Enemy reactions -------------------------------------------------------------------
-// The enemies' reactions to the powers grow on EnemyController separately. Each call below
-// uses the enemy's own operation as soon as it has one, and until then reaches it by name
-// (the enemy's by-name table), so the controls work with either.
-
-[[maybe_unused]] engine::Transform* AsTransform(engine::Transform* t) { return t; }
-[[maybe_unused]] engine::Transform* AsTransform(engine::Transform& t) { return &t; }
-[[maybe_unused]] engine::Transform* AsTransform(const engine::Ref<engine::Transform>& t) { return t.get(); }
-
-template <class E>
-void CallActivePin(E& e, int part) {
-    if constexpr (requires { e.ActivePin(part); }) e.ActivePin(part);
-    else e.gameObject().SendMessage("ActivePin", part);
-}
-
-template <class E>
-void CallKnucklesAttack(E& e, int part) {
-    if constexpr (requires { e.KnucklesAttack(part); }) e.KnucklesAttack(part);
-    else e.gameObject().SendMessage("KnucklesAttack", part);
-}
-
-template <class E>
-void CallScissorAttack(E& e, int part) {
-    if constexpr (requires { e.ScissorAttack(part); }) e.ScissorAttack(part);
-    else e.gameObject().SendMessage("ScissorAttack", part);
-}
-
-// The knife and hammer reactions are routines the controls own, so they outlive the enemy's.
-template <class E>
-void StartKnifeAttack([[maybe_unused]] engine::Component& owner, E& e, int part) {
-    if constexpr (requires { { e.KnifeAttack(part) } -> std::same_as<engine::Routine>; })
-        owner.StartCoroutine(e.KnifeAttack(part));
-    else if constexpr (requires { e.KnifeAttack(part); }) e.KnifeAttack(part);
-    else e.gameObject().SendMessage("KnifeAttack", part);
-}
-
-template <class E>
-void StartHammerAttack([[maybe_unused]] engine::Component& owner, E& e, [[maybe_unused]] const Vector3& direction,
-                       int part) {
-    if constexpr (requires { { e.HammerAttack(direction, part) } -> std::same_as<engine::Routine>; })
-        owner.StartCoroutine(e.HammerAttack(direction, part));
-    else if constexpr (requires { e.HammerAttack(direction, part); }) e.HammerAttack(direction, part);
-    else e.gameObject().SendMessage("HammerAttack", part);  // by name the direction cannot travel
-}
-
-// The grab handle of that body part; by name the enemy places it and we read it back.
-template <class E>
-engine::Transform* CallHoldBodyPart(E& e, int part) {
-    if constexpr (requires { AsTransform(e.HoldBodyPart(part)); }) {
-        return AsTransform(e.HoldBodyPart(part));
-    } else {
-        if constexpr (requires { e.HoldBodyPart(part); }) e.HoldBodyPart(part);
-        else e.gameObject().SendMessage("HoldBodyPart", part);
-        if (part < 0 || part >= static_cast<int>(e.holdPoints.size())) return nullptr;
-        return e.holdPoints[part].get();
-    }
-}
-
-template <class E>
-void CallStartHoldNeckAttack(E& e) {
-    if constexpr (requires { e.StartHoldNeckAttack(); }) e.StartHoldNeckAttack();
-    else e.gameObject().SendMessage("StartHoldNeckAttack");
-}
-
-template <class E>
-void CallBurnBodyPart(E& e, int part) {
-    if constexpr (requires { e.BurnBodyPart(part); }) e.BurnBodyPart(part);
-    else e.gameObject().SendMessage("BurnBodyPart", part);
-}
-
-template <class E>
-void CallDeselectDuringBurn(E& e) {
-    if constexpr (requires { e.DeselectDuringBurn(); }) e.DeselectDuringBurn();
-    else e.gameObject().SendMessage("DeselectDuringBurn");
-}
-
-template <class F>
-void ClearBurnSelection([[maybe_unused]] F& fire) {
-    if constexpr (requires { fire.particleCount = 0; }) fire.particleCount = 0;
-    if constexpr (requires { fire.enemyBoneSelected = false; }) fire.enemyBoneSelected = false;
-}
-
-// ---------------------------------------------------------------------------------------
 
 bool IsDeadOrGone(const engine::Ref<EnemyController>& e) { return !e || e->IsDead(); }
 
@@ -334,7 +249,7 @@ void PlayerControls::HoldStep() {
                 holdHandMovement->fireHandPosition = point;
             for (auto& e : holdEnemiesRefs) {
                 if (!e) continue;
-                CallBurnBodyPart(*e, part);
+                e->BurnBodyPart(part);
                 if (e && e->enemySound) e->enemySound->PlayScreamSound();
             }
         }
@@ -354,16 +269,16 @@ void PlayerControls::HoldFirstFrame() {
     bodyPartHolded = true;
     switch (holdControlType) {
         case HoldControlType::HoldBodyPart:
+            // One hold point per grabbed enemy, by index, even when an enemy has none.
             for (auto& e : holdEnemiesRefs) {
-                if (!e) continue;
-                holdTransPoints.emplace_back(CallHoldBodyPart(*e, clickedBodyPartNumber));
+                holdTransPoints.emplace_back(e ? e->HoldBodyPart(clickedBodyPartNumber) : nullptr);
                 if (e && e->enemySound) e->enemySound->PlayHoldSound();
             }
             if (holdHandMovement) holdHandMovement->MoveHoldBodyPartHand(clickedBodyPartNumber);
             break;
         case HoldControlType::HoldNeck:
             for (auto& e : holdEnemiesRefs)
-                if (e) CallStartHoldNeckAttack(*e);
+                if (e) e->StartHoldNeckAttack();
             if (holdHandMovement) holdHandMovement->MoveHoldBodyPartHand(HoldHandMovement::kNeckHand);
             break;
         case HoldControlType::Fire:
@@ -383,8 +298,11 @@ void PlayerControls::ReleaseHold() {
             e->ChangeEnemyFaceExperssion(2);
             e->CallEnemyToStandUp(2.0f);
             if (e->enemySound) e->enemySound->StopSound();
-            if (e->fireParticleHandler) ClearBurnSelection(*e->fireParticleHandler);
-            CallDeselectDuringBurn(*e);
+            if (e->fireParticleHandler) {
+                e->fireParticleHandler->particleCount = 0;
+                e->fireParticleHandler->enemyBoneSelected = false;
+            }
+            e->DeselectDuringBurn();
         }
         if (holdHandMovement) holdHandMovement->MoveHandToStartPos(7);
         bodyPartHolded = false;
@@ -416,7 +334,7 @@ void PlayerControls::PinAttack(int bodyPartNumber) {
     auto list = waves->GetEnemiesForTapControl(TapControlType::Pin, enemyController.get());
     if (list.empty()) return;
     for (EnemyController* e : list)
-        if (e) CallActivePin(*e, bodyPartNumber);
+        if (e) e->ActivePin(bodyPartNumber);
     if (SoundManager::instance) SoundManager::instance->PlayPinStabSound();
     MediumPulse();
 }
@@ -427,7 +345,7 @@ void PlayerControls::KnucklesAttack(int attackBodyPart) {
     auto list = waves->GetEnemiesForTapControl(TapControlType::Knuckle, enemyController.get());
     if (list.empty()) return;
     for (EnemyController* e : list)
-        if (e) CallKnucklesAttack(*e, attackBodyPart);
+        if (e) e->KnucklesAttack(attackBodyPart);
     if (SoundManager::instance) SoundManager::instance->PlayPunchSounds();
     MediumPulse();
 }
@@ -438,7 +356,7 @@ void PlayerControls::ScissorAttack(int bodyPartNumber) {
     auto list = waves->GetEnemiesForTapControl(TapControlType::Scissor, enemyController.get());
     if (list.empty()) return;
     for (EnemyController* e : list)
-        if (e) CallScissorAttack(*e, bodyPartNumber);
+        if (e) e->ScissorAttack(bodyPartNumber);
     if (SoundManager::instance) SoundManager::instance->PlayScissorSound();
     MediumPulse();
 }
@@ -450,7 +368,7 @@ void PlayerControls::KnifeAttack(int damagePart) {
     auto list = waves->GetEnemiesForSwipeControl(SwipeControlType::Knife, enemyController.get());
     if (damagePart > 5 || list.empty()) return;
     for (EnemyController* e : list)
-        if (e) StartKnifeAttack(*this, *e, damagePart);
+        if (e) StartCoroutine(e->KnifeAttack(damagePart));
     if (SoundManager::instance) SoundManager::instance->PlayKnifeSlashSounds();
     MediumPulse();
     if (tutorialType == PlayerControlStat::Swipe) CloseTutorial();
@@ -462,7 +380,7 @@ void PlayerControls::HammerAttack(Vector3 direction, int damagePart) {
     auto list = waves->GetEnemiesForSwipeControl(SwipeControlType::Hammer, enemyController.get());
     if (list.empty()) return;
     for (EnemyController* e : list)
-        if (e) StartHammerAttack(*this, *e, direction, damagePart);
+        if (e) StartCoroutine(e->HammerAttack(direction, damagePart));
     MediumPulse();
     if (tutorialType == PlayerControlStat::Swipe) CloseTutorial();
 }

@@ -29,6 +29,7 @@ void SwipeHandMovement::Start() {
 void SwipeHandMovement::MoveHand(Vector3 start, Vector3 end, Type swipeControlType) {
     if (swipeControlType == Type::None || movingStat == MovingStat::Moving) return;
     if (!hand || !startPoint || !endPoint) return;  // nothing to stroke with
+    if (!gameObject().activeInHierarchy()) return;  // a switched-off rig could never finish
     movingStat = MovingStat::Moving;
     StartCoroutine(Stroke(start, end, swipeControlType));
 }
@@ -98,11 +99,22 @@ void SwipeHandMovement::EndStroke(Type type, const Vector3& direction, int part)
 
 engine::Routine SwipeHandMovement::ResetHand() {
     co_await engine::WaitForEndOfFrame();
+    Rest();
+}
+
+void SwipeHandMovement::Rest() {
     if (hand) hand->SetLocalPosition(startHandLocalPosition);
     Show(hand, false);
     Show(startPoint, false);
     Show(endPoint, false);
     movingStat = MovingStat::Idle;
+}
+
+void SwipeHandMovement::OnDisable() {
+    if (movingStat != MovingStat::Moving) return;
+    Show(hammerTrail, false);
+    Show(knifeParticle, false);
+    Rest();
 }
 
 void SwipeHandMovement::Fields(engine::FieldVisitor& v) {

@@ -39,10 +39,13 @@ public:
                   PlayerControls::SwipeControlType swipeControlType = PlayerControls::SwipeControlType::Knife);
 
     void Start() override;
+    // Switched off mid-stroke the routines stop: the rig goes back to rest so it is not stuck.
+    void OnDisable() override;
     void Fields(engine::FieldVisitor& v) override;
 
 private:
     engine::Routine Stroke(engine::Vector3 start, engine::Vector3 end, PlayerControls::SwipeControlType type);
     engine::Routine ResetHand();
     void EndStroke(PlayerControls::SwipeControlType type, const engine::Vector3& direction, int part);
+    void Rest();
 };

@@ -22,6 +22,7 @@ void TapHandMovement::MoveTapHand(Vector3 targetPos, Transform* dollBoneTrans,
     // A rig without this hand or target shows nothing rather than sticking in Moving.
     if (!tapPosTransform || index < 0 || index >= static_cast<int>(tapControlHands.size()) || !tapControlHands[index])
         return;
+    if (!gameObject().activeInHierarchy()) return;
     tapPosTransform->SetPosition(targetPos);
     movingStat = SwipeHandMovement::MovingStat::Moving;
     StartCoroutine(Strike(dollBoneTrans, tapControlType));
@@ -75,6 +76,13 @@ engine::Routine TapHandMovement::Strike(engine::Ref<Transform> dollBone, PlayerC
         }
         co_await engine::NextFrame();
     }
+    movingStat = SwipeHandMovement::MovingStat::Idle;
+}
+
+void TapHandMovement::OnDisable() {
+    if (movingStat != SwipeHandMovement::MovingStat::Moving) return;
+    for (auto& hand : tapControlHands)
+        if (hand) hand->gameObject().SetActive(false);
     movingStat = SwipeHandMovement::MovingStat::Idle;
 }
 

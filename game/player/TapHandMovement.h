@@ -30,6 +30,8 @@ public:
     void RemovePinsOnDoll();
 
     void Start() override;
+    // Switched off mid-strike the routine stops: the hand is put away so the rig is free again.
+    void OnDisable() override;
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
 

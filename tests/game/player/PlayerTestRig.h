@@ -299,6 +299,7 @@ private:
         for (int h = 0; h < 8; ++h) {
             GameObject& hand = scene.CreateGameObject("HoldHand" + std::to_string(h), &go.transform());
             hand.transform().SetLocalPosition({0, -0.5f, 1});
+            hand.AddComponent<engine::Animation>().playAutomatically = false;
             hold->holdBoneControlHands.emplace_back(&hand.transform());
         }
         for (int t = 0; t < 7; ++t) {
@@ -306,7 +307,7 @@ private:
             GameObject& target = scene.CreateGameObject("HoldTarget" + std::to_string(t));
             target.transform().SetPosition({c.x, c.y, kDollDepth - 0.2f});
             hold->handTargetPoint.emplace_back(&target.transform());
-            hold->holdAnimNames.push_back("Grab" + std::to_string(t));
+            hold->holdAnimNames.push_back(t == 6 ? "HoldChoke" : "HoldGrab");
         }
         controls->holdHandMovement = hold;
     }
