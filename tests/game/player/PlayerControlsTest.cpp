@@ -3,6 +3,7 @@
 #include "PlayerTestRig.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/ScriptedPointer.h"
 #include "game/player/PinRefs.h"
 
 using namespace playertest;
@@ -636,4 +637,37 @@ TEST(HandRigs, SwitchedOffMidMoveTheyAreFreeAgainWhenShown) {
     level.Press(level.PanelPixel(-1.0f, 1.1f));
     level.Move(level.PanelPixel(-0.9f, 1.1f));
     EXPECT_TRUE(level.RunUntil([&] { return level.pulses() == 1; }, 1.0));
+}
+
+// ---- Scripted pointer ----
+
+TEST(PlayerControls, ScriptedTapWithinOneFrameAndAScriptedSwipeBothStrike) {
+    PlayerLevel level;
+    TestEnemy e = level.AddEnemy({0, 0, 8});
+    e.health_->startHealth = 1000;
+    level.Begin();
+    level.Select(Tap::Pin);
+
+    auto line = [](uint64_t frame, Vector2 p, bool down) {
+        return "{\"frame\":" + std::to_string(frame) + ",\"x\":" + std::to_string(p.x) + ",\"y\":" +
+               std::to_string(p.y) + ",\"down\":" + (down ? "true" : "false") + "}\n";
+    };
+    const uint64_t f = level.runtime.time().frameCount() + 1;
+    std::string script = line(f, level.Pixel(Part::RightLeg), true) + line(f, level.Pixel(Part::RightLeg), false);
+    auto& pointer = level.runtime.system<engine::ScriptedPointer>();
+    pointer.Load(script);
+    level.runtime.Tick();
+    EXPECT_EQ(e.PinsShown(5), 1);
+    EXPECT_EQ(level.pulses(), 1);
+
+    level.Select(Swipe::Knife);
+    const uint64_t g = level.runtime.time().frameCount() + 1;
+    script = line(g, level.PanelPixel(-0.9f, -0.6f), true);
+    for (int i = 1; i <= 6; ++i) script += line(g + i, level.PanelPixel(-0.9f + 0.1f * i, -0.6f), true);
+    script += line(g + 60, level.PanelPixel(-0.3f, -0.6f), false);
+    pointer.Load(script);
+    for (int i = 0; i < 70; ++i) level.runtime.Tick();
+    EXPECT_EQ(level.weapon->GetTriggeredBodyPartNumber(), 4);  // the left leg, first in the stroke's way
+    EXPECT_EQ(level.pulses(), 2);
+    EXPECT_EQ(level.controls->currentControl, Control::None);
 }
