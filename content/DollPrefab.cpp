@@ -5,15 +5,17 @@
 
 #include "content/ContentMaterials.h"
 #include "content/HumanoidBuilder.h"
-#include "content/LateComponents.h"
 #include "content/RigDescription.h"
 #include "content/RigLayers.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/player/BodyPartData.h"
+#include "game/player/DollPropActivator.h"
+#include "game/player/DollRagdollActivator.h"
+#include "game/player/SkinActivator.h"
 
 using engine::GameObject;
-using engine::Object;
 using engine::Vector3;
 
 int DollPrefab::BodyPartOf(const RigDescription& rig, int bone) {
@@ -35,8 +37,8 @@ void DollPrefab::Build(GameObject& root, const RigDescription& rig) {
     o.tag = RigLayers::kDollTag;
     HumanoidBuilder::Bones bones = b.Ragdoll(boneRoot.transform(), o);
     for (size_t i = 0; i < bones.nodes.size(); ++i)
-        if (auto* c = LateComponents::Add(bones.nodes[i]->gameObject(), "BodyPartData"))
-            LateComponents::SetInt(*c, "bodyPartName", BodyPartOf(rig, static_cast<int>(i)));
+        bones.nodes[i]->gameObject().AddComponent<BodyPartData>().bodyPartName =
+            static_cast<BodyPartData::BodyPartName>(BodyPartOf(rig, static_cast<int>(i)));
     std::vector<engine::Transform*> attachments = b.Attachments(bones);
     attachments[7]->gameObject().SetTag(RigLayers::kRightHandTag);
 
@@ -60,17 +62,36 @@ void DollPrefab::Build(GameObject& root, const RigDescription& rig) {
     for (size_t i = 0; i < bones.nodes.size(); ++i)
         mesh.boneShapes[shape++].material = static_cast<int>(i) == head ? 1 : 0;
 
-    // Skin props under the head, hidden until their skin is worn.
+    // Dressing by doll type first: its skin step sets the body material, which the skin switch
+    // (started after it) then sets to the worn skin.
+    auto& dressing = root.AddComponent<DollPropActivator>();
+    for (engine::Transform* t : attachments) dressing.propRefs.emplace_back(t);
+    dressing.dollSkinnedMeshRenderer = &mesh;
+    for (size_t t = 0; t < 10 && t < rig.skins.size(); ++t) {
+        dressing.dollSkinMaterials.emplace_back(ContentMaterials::EnemyLook(rig.skins[t].name));
+        dressing.dollSkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(rig.skins[t].name));
+    }
+
+    // The skins by skin number; their props sit under the head, hidden until worn.
+    auto& skins = root.AddComponent<SkinActivator>();
+    skins.dollMesh = &mesh;
     GameObject& skinProps = b.Child("SkinProps", *bones.nodes[head]);
-    for (const auto& skin : rig.dollSkins)
+    for (const auto& skin : rig.dollSkins) {
+        SkinActivator::SkinReferences refs;
+        refs.name = skin.name;
+        refs.dollBodyMaterial = ContentMaterials::DollBody(skin.name);
+        refs.dollHeadMaterial = ContentMaterials::DollHead(skin.name);
         for (const auto& prop : skin.props) {
             GameObject& p = b.Shapes(skin.name + "_" + prop, skinProps.transform(), rig.dollProps.at(prop));
             p.SetActive(false);
+            refs.props.emplace_back(&p);
         }
+        skins.skins.push_back(refs);
+    }
 
     // Pin points for the pose component: point n holds bone n when the doll goes limp.
+    auto& pose = root.AddComponent<DollRagdollActivator>();
     GameObject& fixedRoot = b.Child("FixedPoints", root.transform());
-    std::vector<Object*> fixedPoints, boneBodies;
     for (size_t i = 0; i < bones.nodes.size(); ++i) {
         GameObject& point = b.Child("FixedPoint_" + rig.ragdoll[i].bone, fixedRoot.transform(),
                                     rig.ragdoll[i].restPosition);
@@ -80,25 +101,8 @@ void DollPrefab::Build(GameObject& root, const RigDescription& rig) {
         body.SetUseGravity(false);
         point.AddComponent<engine::FixedJoint>().connectedBody = bones.bodies[i];
         point.SetActive(false);
-        fixedPoints.push_back(&point);
-        boneBodies.push_back(bones.bodies[i]);
-    }
-
-    std::vector<Object*> propRefs(attachments.begin(), attachments.end());
-    std::vector<std::string> living, dead;
-    for (size_t t = 0; t < 10 && t < rig.skins.size(); ++t) {
-        living.push_back(ContentMaterials::EnemyLook(rig.skins[t].name));
-        dead.push_back(ContentMaterials::EnemyDeadLook(rig.skins[t].name));
-    }
-    if (auto* c = LateComponents::Add(root, "DollPropActivator")) {
-        LateComponents::SetReferences(*c, "propRefs", propRefs);
-        LateComponents::SetReference(*c, "dollSkinnedMeshRenderer", &mesh);
-        LateComponents::SetStrings(*c, "dollSkinMaterials", living);
-        LateComponents::SetStrings(*c, "dollSkinDeadMaterials", dead);
-    }
-    if (auto* c = LateComponents::Add(root, "SkinActivator")) LateComponents::SetReference(*c, "dollMesh", &mesh);
-    if (auto* c = LateComponents::Add(root, "DollRagdollActivator")) {
-        LateComponents::SetReferences(*c, "fixedPoints", fixedPoints);
-        LateComponents::SetReferences(*c, "boneRbs", boneBodies);
+        pose.fixedPoints.emplace_back(&point);
+        pose.boneRbs.emplace_back(bones.bodies[i]);
     }
 }
+

@@ -23,7 +23,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/enemies/CutEnemyBodyBonesRef.h"
 #include "game/enemies/CutEnemyHandler.h"
+#include "game/enemies/EnemyBodyCollision.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyFaceManager.h"
 #include "game/enemies/EnemyRealBoneRefs.h"
@@ -34,6 +36,7 @@
 #include "game/modules/FireParticleHandler.h"
 #include "game/player/PinRefs.h"
 #include "game/player/PropActivator.h"
+#include "game/player/RightHandWeaponActivator.h"
 
 using engine::GameObject;
 using engine::Object;
@@ -106,8 +109,7 @@ Throw ThrowFor(const RigDescription& rig, const std::vector<bool>& members, bool
 
 void AddBoneContacts(GameObject& bone, EnemyController& controller, HumanoidBuilder& b,
                      const RigDescription::RagdollBone& desc) {
-    if (auto* c = LateComponents::Add(bone, "EnemyBodyCollision"))
-        LateComponents::SetReference(*c, "enemyController", &controller);
+    bone.AddComponent<EnemyBodyCollision>().enemyController = &controller;
     // Acid and lava: an overlay on the bone and two effects, hidden until the bone burns.
     GameObject& overlay = b.Child("BurnOverlay", bone.transform());
     auto& mr = overlay.AddComponent<engine::MeshRenderer>();
@@ -159,13 +161,15 @@ GameObject& Pin(HumanoidBuilder& b, Transform& parent, int k) {
     return p;
 }
 
-void BuildCutBodies(HumanoidBuilder& b, GameObject& handlerObject, const RigDescription& rig) {
-    std::vector<Object*> refs;
+void BuildCutBodies(HumanoidBuilder& b, CutEnemyHandler& handler, const RigDescription& rig) {
+    GameObject& handlerObject = handler.gameObject();
     for (size_t n = 0; n < rig.cuts.size(); ++n) {
         const auto& cut = rig.cuts[n];
         GameObject& body = b.Child(cut.name, handlerObject.transform());
         body.SetLayer(RigLayers::kEnemy);
-        std::vector<Object*> halfNodes[2], halfBodies[2], renderers;
+        auto& refs = body.AddComponent<CutEnemyBodyBonesRef>();
+        std::vector<engine::Ref<Transform>>* halfNodes[2] = {&refs.partOneChildTrans, &refs.partTwoChildTrans};
+        std::vector<engine::Ref<engine::Rigidbody>>* halfBodies[2] = {&refs.partOneRbs, &refs.partTwoRbs};
         for (int half = 0; half < 2; ++half) {
             const std::vector<bool>& members = half == 0 ? cut.inPartOne : cut.inPartTwo;
             GameObject& part = b.Child(half == 0 ? "PartOne" : "PartTwo", body.transform());
@@ -175,8 +179,8 @@ void BuildCutBodies(HumanoidBuilder& b, GameObject& handlerObject, const RigDesc
             o.tag = RigLayers::kEnemyTag;
             HumanoidBuilder::Bones bones = b.Ragdoll(part.transform(), o);
             for (size_t i = 0; i < bones.nodes.size(); ++i) {
-                halfNodes[half].push_back(bones.nodes[i]);
-                if (bones.bodies[i]) halfBodies[half].push_back(bones.bodies[i]);
+                halfNodes[half]->emplace_back(bones.nodes[i]);
+                if (bones.bodies[i]) halfBodies[half]->emplace_back(bones.bodies[i]);
                 // Props of a head cut are re-seated on the first child of each half-one bone.
                 if (half == 0 && n == 0) b.Child("Seat", *bones.nodes[i]);
             }
@@ -185,14 +189,14 @@ void BuildCutBodies(HumanoidBuilder& b, GameObject& handlerObject, const RigDesc
             if (any) {
                 auto& skin = b.Body(part, bones, {ContentMaterials::EnemyDeadLook(rig.skins[0].name),
                                                   ContentMaterials::kSkin, ContentMaterials::kShoes});
-                renderers.push_back(&skin);
+                refs.skinnedMeshRenderer.emplace_back(&skin);
             }
         }
         if (n == 6) {
             // The head burst: a spray of blood where the head was.
             int chest = rig.RagdollIndex("spine_02");
             auto& spray = RigEffects::BloodBurst(handlerObject.scene(),
-                                                 *static_cast<Transform*>(halfNodes[1][chest]), "HeadBurst");
+                                                 *(*halfNodes[1])[chest], "HeadBurst");
             spray.transform().SetLocalPosition({0, 0.45f, 0});
             auto* ps = spray.GetComponent<engine::ParticleSystem>();
             ps->bursts = {engine::ParticleSystem::Burst{0, 90}};
@@ -200,27 +204,18 @@ void BuildCutBodies(HumanoidBuilder& b, GameObject& handlerObject, const RigDesc
             ps->startSpeed = {2, 5};
             ps->stopAction = engine::ParticleSystem::StopAction::None;
         }
+        // Half one is the severed piece of a head or spine cut, half two that of a limb cut.
+        bool oneSevered = n <= 1, twoSevered = n >= 2 && n <= 5;
+        Throw one = ThrowFor(rig, cut.inPartOne, oneSevered), two = ThrowFor(rig, cut.inPartTwo, twoSevered);
+        refs.partOneForceDirection = one.force;
+        refs.partTwoForceDirection = two.force;
+        refs.partOneTorqueXDirection = one.torque;
+        refs.partTwoTorqueXDirection = two.torque;
+        refs.partOneBackForce = one.back;
+        refs.partTwoBackForce = two.back;
         body.SetActive(false);
-        if (auto* c = LateComponents::Add(body, "CutEnemyBodyBonesRef")) {
-            LateComponents::SetReferences(*c, "skinnedMeshRenderer", renderers);
-            LateComponents::SetReferences(*c, "partOneChildTrans", halfNodes[0]);
-            LateComponents::SetReferences(*c, "partTwoChildTrans", halfNodes[1]);
-            LateComponents::SetReferences(*c, "partOneRbs", halfBodies[0]);
-            LateComponents::SetReferences(*c, "partTwoRbs", halfBodies[1]);
-            // Half one is the severed piece of a head or spine cut, half two that of a limb cut.
-            bool oneSevered = n <= 1, twoSevered = n >= 2 && n <= 5;
-            Throw one = ThrowFor(rig, cut.inPartOne, oneSevered), two = ThrowFor(rig, cut.inPartTwo, twoSevered);
-            LateComponents::SetVector(*c, "partOneForceDirection", one.force);
-            LateComponents::SetVector(*c, "partTwoForceDirection", two.force);
-            LateComponents::SetFloat(*c, "partOneTorqueXDirection", one.torque);
-            LateComponents::SetFloat(*c, "partTwoTorqueXDirection", two.torque);
-            LateComponents::SetFloat(*c, "partOneBackForce", one.back);
-            LateComponents::SetFloat(*c, "partTwoBackForce", two.back);
-            refs.push_back(c);
-        }
+        handler.cutEnemyBodyBonesRefs.emplace_back(&refs);
     }
-    if (auto* handler = handlerObject.GetComponent<CutEnemyHandler>())
-        LateComponents::SetReferences(*handler, "cutEnemyBodyBonesRefs", refs);
 }
 
 }  // namespace
@@ -277,22 +272,21 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     }
     std::vector<Transform*> attachments = b.Attachments(bones);
     attachments[7]->gameObject().SetTag(RigLayers::kRightHandTag);
-    LateComponents::Add(attachments[7]->gameObject(), "RightHandWeaponActivator");
+    attachments[7]->gameObject().AddComponent<RightHandWeaponActivator>();
     for (Transform* t : attachments) props.propRefs.emplace_back(t);
 
     // The body drawn over the ragdoll bones, and the looks PropActivator dresses it with.
     GameObject& skinObject = b.Child("Skin", root.transform());
     auto& skin = b.Body(skinObject, bones, {ContentMaterials::EnemyLook(rig.skins[kDefaultLook].name),
                                             ContentMaterials::kSkin, ContentMaterials::kShoes});
-    std::vector<std::string> living, dead;
     for (const auto& look : rig.skins) {
-        living.push_back(ContentMaterials::EnemyLook(look.name));
-        dead.push_back(ContentMaterials::EnemyDeadLook(look.name));
+        props.enemySkinMaterials.emplace_back(ContentMaterials::EnemyLook(look.name));
         props.enemySkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(look.name));
     }
-    LateComponents::SetStrings(props, "enemySkinMaterials", living);
-    LateComponents::SetReference(props, "enemySkinnedMeshRenderer", &skin);
-    LateComponents::SetReference(fire, "skinMesh", &skin);
+    props.enemySkinnedMeshRenderer = &skin;
+    fire.skinMesh = &skin;
+    fire.healthBar = &health;
+    fire.enemyController = &controller;
 
     // Faces on the head: exactly one shows at a time.
     const int head = rig.RagdollIndex("head");
@@ -316,9 +310,7 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
 
         GameObject& pins = b.Child("Pins", main, rig.ragdoll[part.main].collider.center);
         auto& pinRefs = pins.AddComponent<PinRefs>();
-        std::vector<Object*> pinObjects;
-        for (int k = 0; k < kPinsPerPart; ++k) pinObjects.push_back(&Pin(b, pins.transform(), k));
-        LateComponents::SetReferences(pinRefs, "pins", pinObjects);
+        for (int k = 0; k < kPinsPerPart; ++k) pinRefs.pins.emplace_back(&Pin(b, pins.transform(), k));
         controller.pinRefs.emplace_back(&pinRefs);
         controller.puppetBones.emplace_back(bones.bodies[part.main]);
 
@@ -346,7 +338,11 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
         marker.SetActive(false);
         controller.tapHitMarkForArmourEnemy.emplace_back(&marker);
 
-        RigEffects::Flames(scene, main).transform().SetLocalPosition(rig.ragdoll[part.main].collider.center);
+        GameObject& flames = RigEffects::Flames(scene, main);
+        flames.transform().SetLocalPosition(rig.ragdoll[part.main].collider.center);
+        FireParticleHandler::ParticleRefs flameRefs;
+        flameRefs.fireParticle.emplace_back(flames.GetComponent<engine::ParticleSystem>());
+        fire.particleRefs.push_back(flameRefs);
         beeSpots.push_back(&BeeSpot(b, main, rig.ragdoll[part.main].collider.center + Vector3(0.05f, 0.04f, 0.1f)));
     }
     LateComponents::SetReferences(bees, "beeRefs", beeSpots);
@@ -390,8 +386,8 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     soulOrb.mesh = engine::PrimitiveType::Sphere;
     soulOrb.size = Vector3(0.18f);
     soulOrb.SetSharedMaterial(engine::MaterialRef(ContentMaterials::Palette("EyeWhite")));
-    RigEffects::AddLoop(soul, engine::Color(0.4f, 0.95f, 1, 1), 30, 0.5f, 0.08f, 0.6f, -0.5f, 30);
-    LateComponents::Add(soul, "MoveSkullToOrangePart");
+    // A glowing orb that rises in a puff and is gone (copy and all) once the puff has played.
+    RigEffects::AddBurst(soul, {engine::Color(0.4f, 0.95f, 1, 1), 30, 1.2f, 0.08f, 1.2f, -0.5f, 0.1f});
     controller.KnuckleParticle = &knuckle;
     controller.knifeAttackParticle = &knife;
     controller.hammerParticleEffect = &hammer;
@@ -452,7 +448,7 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     // The cut bodies, built ahead so a cut only poses and shows one.
     GameObject& cuts = b.Child("CutBodies", root.transform());
     auto& cutHandler = cuts.AddComponent<CutEnemyHandler>();
-    BuildCutBodies(b, cuts, rig);
+    BuildCutBodies(b, cutHandler, rig);
 
     controller.ragdollController = &ragdoll;
     controller.enemyAnimator = &animator;

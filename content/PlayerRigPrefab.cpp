@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentMaterials.h"
 #include "content/DollPrefab.h"
 #include "content/HumanoidBuilder.h"
-#include "content/LateComponents.h"
 #include "content/RigDescription.h"
 #include "content/RigEffects.h"
 #include "content/RigLayers.h"
@@ -14,30 +14,61 @@
 #include "engine/anim/SplineFollower.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/player/DollPropActivator.h"
+#include "game/player/HammerCollision.h"
+#include "game/player/HoldHandMovement.h"
 #include "game/player/PlayerControls.h"
+#include "game/player/PropActivator.h"
+#include "game/player/SkinActivator.h"
+#include "game/player/SwipeCollision.h"
+#include "game/player/SwipeHandMovement.h"
+#include "game/player/TapHandMovement.h"
 
 using engine::GameObject;
-using engine::Object;
 using engine::Transform;
 using engine::Vector3;
+using Shapes = std::vector<RigDescription::Shape>;
 
 namespace {
 
-// A cartoon hand: a palm, four fingers and a thumb, pointing along +Z.
-GameObject& Hand(HumanoidBuilder& b, const std::string& name, Transform& parent, const Vector3& at,
-                 const std::string& color = "Pink") {
-    std::vector<RigDescription::Shape> shapes = {
+// Where the doll's body sits in front of the camera (camera pivot space).
+const Vector3 kDollAt{0, 1.0f, 1.1f};
+const Vector3 kDollCentre{0, 1.3f, 1.1f};
+
+Shapes HandShapes(const std::string& color, bool fist) {
+    Shapes shapes = {
         {{engine::PrimitiveType::Box, {0.09f, 0.03f, 0.1f}, {0, 0, 0}, {0, 0, 0}, 0}, color},
         {{engine::PrimitiveType::Capsule, {0.022f, 0.07f, 0.022f}, {-0.06f, 0, 0.02f}, {90, -40, 0}, 0}, color},
     };
-    for (int f = 0; f < 4; ++f)
-        shapes.push_back({{engine::PrimitiveType::Capsule, {0.02f, 0.08f, 0.02f},
-                           {-0.033f + f * 0.022f, 0, 0.085f}, {90, 0, 0}, 0}, color});
-    GameObject& hand = b.Shapes(name, parent, shapes);
+    for (int f = 0; f < 4; ++f) {
+        if (fist)
+            shapes.push_back({{engine::PrimitiveType::Sphere, {0.026f, 0.03f, 0.03f},
+                               {-0.033f + f * 0.022f, 0.01f, 0.055f}, {0, 0, 0}, 0}, color});
+        else
+            shapes.push_back({{engine::PrimitiveType::Capsule, {0.02f, 0.08f, 0.02f},
+                               {-0.033f + f * 0.022f, 0, 0.085f}, {90, 0, 0}, 0}, color});
+    }
+    return shapes;
+}
+
+// A cartoon hand pointing along +Z: a palm, four fingers (or knuckles) and a thumb.
+GameObject& Hand(HumanoidBuilder& b, const std::string& name, Transform& parent, const Vector3& at,
+                 bool fist = false) {
+    GameObject& hand = b.Shapes(name, parent, HandShapes("Pink", fist));
     hand.transform().SetLocalPosition(at);
     return hand;
+}
+
+engine::Animation& Clips(GameObject& go, const std::string& defaultClip, std::vector<std::string> clips) {
+    auto& anim = go.AddComponent<engine::Animation>();
+    anim.clip = defaultClip;
+    anim.clips = std::move(clips);
+    anim.playAutomatically = false;
+    return anim;
 }
 
 GameObject& Plane(HumanoidBuilder& b, const std::string& name, Transform& parent, const Vector3& at,
@@ -50,94 +81,248 @@ GameObject& Plane(HumanoidBuilder& b, const std::string& name, Transform& parent
     return go;
 }
 
+// A weapon of the swipe hand: its shapes and the trigger that records the doll parts it
+// crosses. The trigger runs through the doll's whole depth, so a stroke at any depth counts.
+GameObject& SwipeWeapon(HumanoidBuilder& b, const std::string& name, Transform& hand, const Shapes& shapes,
+                        const Vector3& trigger) {
+    GameObject& weapon = b.Shapes(name, hand, shapes);
+    auto& box = weapon.AddComponent<engine::BoxCollider>();
+    box.SetSize(trigger);
+    box.SetIsTrigger(true);
+    return weapon;
+}
+
+void BuildTapHands(HumanoidBuilder& b, TapHandMovement& tap) {
+    Transform& frame = tap.transform();
+    frame.SetLocalPosition(kDollCentre);
+    frame.SetLocalEulerAngles({0, 180, 0});  // local +z points back at the camera
+    frame.SetLocalScale(Vector3(PlayerRigPrefab::kTapFrameScale));
+    const Vector3 handScale(1.0f / PlayerRigPrefab::kTapFrameScale);
+    const Vector3 rest(0, 0, 3);
+
+    // The hands point back along the frame's -z, at the doll.
+    auto hand = [&](const char* name, bool fist) -> GameObject& {
+        GameObject& h = Hand(b, name, frame, rest, fist);
+        h.transform().SetLocalScale(handScale);
+        h.transform().SetLocalEulerAngles({0, 180, 0});
+        return h;
+    };
+    GameObject& pinHand = hand("PinHand", false);
+    static const Shapes pinShapes = {
+        {{engine::PrimitiveType::Cylinder, {0.012f, 0.16f, 0.012f}, {0, 0, 0.1f}, {90, 0, 0}, 0}, "Steel"},
+        {{engine::PrimitiveType::Sphere, {0.035f, 0.035f, 0.035f}, {0, 0, 0.02f}, {0, 0, 0}, 0}, "Red"}};
+    GameObject& pin = b.Shapes("HeldPin", pinHand.transform(), pinShapes);
+    pin.transform().SetLocalPosition({0, 0, 0.08f});
+    Clips(pin, "PinInJelly", {"PinInJelly", "PinScaleOut"});
+    GameObject& knuckle = hand("KnuckleHand", true);
+    GameObject& scissor = hand("ScissorHand", false);
+    static const Shapes blades = {
+        {{engine::PrimitiveType::Box, {0.012f, 0.01f, 0.16f}, {-0.012f, 0.02f, 0.14f}, {0, 8, 0}, 0}, "Steel"},
+        {{engine::PrimitiveType::Box, {0.012f, 0.01f, 0.16f}, {0.012f, 0.02f, 0.14f}, {0, -8, 0}, 0}, "Steel"},
+        {{engine::PrimitiveType::Cylinder, {0.05f, 0.01f, 0.05f}, {0, 0.02f, 0.05f}, {0, 0, 0}, 0}, "Red"}};
+    GameObject& scissors = b.Shapes("Scissors", scissor.transform(), blades);
+    Clips(scissors, "ScissorSnip", {"ScissorSnip"});
+
+    tap.tapControlHands = {&pinHand.transform(), &knuckle.transform(), &scissor.transform()};
+    tap.tapPosTransform = &b.Child("TargetMarker", frame).transform();
+    tap.pinObject = &pin;
+}
+
+void BuildHoldHands(HumanoidBuilder& b, const RigDescription& rig, HoldHandMovement& hold,
+                    const std::vector<engine::Ref<Transform>>& dollProps) {
+    // Hands 0-5 grab the doll's body parts, 6 takes the neck, 7 is the fire hand. At rest they
+    // wait below the view, hidden.
+    for (int h = 0; h < 8; ++h) {
+        float side = (h % 2 == 0) ? -1.0f : 1.0f;
+        GameObject& hand = Hand(b, "HoldHand" + std::to_string(h), hold.transform(), {side * 0.3f, 0.85f, 0.6f},
+                                h == HoldHandMovement::kNeckHand);
+        if (h == HoldHandMovement::kFireHand) {
+            GameObject& flame = b.Child("Flame", hand.transform(), {0, 0.03f, 0.08f});
+            RigEffects::AddLoop(flame, engine::Color(1, 0.5f, 0.1f, 1), 50, 0.8f, 0.06f, 0.4f, -0.5f, 40);
+            Clips(hand, "Idle", {"Idle"});
+        } else {
+            const char* arrival = h == HoldHandMovement::kNeckHand ? PlayerRigPrefab::kChokeClip
+                                                                    : PlayerRigPrefab::kGrabClip;
+            Clips(hand, "Idle", {arrival, "Idle"});
+            hold.holdAnimNames.push_back(arrival);
+        }
+        hold.holdBoneControlHands.emplace_back(&hand.transform());
+    }
+    // Targets on the doll's bones, in front of them: they follow the doll when it moves.
+    auto bone = [&](const char* name) -> Transform& { return *dollProps[rig.RagdollIndex(name)]->parent(); };
+    auto target = [&](Transform& on, const Vector3& at, int n) {
+        GameObject& t = b.Child("HoldTarget" + std::to_string(n), on, at);
+        hold.handTargetPoint.emplace_back(&t.transform());
+    };
+    for (int p = 0; p < 6; ++p) {
+        int main = rig.Part(p).hold;
+        const auto& c = rig.ragdoll[main].collider;
+        target(*dollProps[main]->parent(), c.center + Vector3(0, 0, 0.3f), p);
+    }
+    target(bone("head"), {0, -0.02f, 0.3f}, HoldHandMovement::kNeckHand);
+}
+
+void BuildSwipeHand(HumanoidBuilder& b, SwipeHandMovement& swipe) {
+    // The stroke runs in this frame's x-y plane at z = 0: the doll's plane, facing the camera.
+    Transform& frame = swipe.transform();
+    frame.SetLocalPosition(kDollCentre);
+
+    GameObject& hand = Hand(b, "Hand", frame, {0.45f, -0.35f, 0});
+    auto& body = hand.AddComponent<engine::Rigidbody>();
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
+    auto& recorder = hand.AddComponent<SwipeCollision>();
+    static const Shapes knife = {
+        {{engine::PrimitiveType::Box, {0.03f, 0.03f, 0.09f}, {0, 0, -0.02f}, {0, 0, 0}, 0}, "Black"},
+        {{engine::PrimitiveType::Box, {0.012f, 0.05f, 0.22f}, {0, 0, 0.13f}, {0, 0, 0}, 0}, "Steel"}};
+    static const Shapes hammer = {
+        {{engine::PrimitiveType::Cylinder, {0.03f, 0.3f, 0.03f}, {0, 0, 0.05f}, {90, 0, 0}, 0}, "Wood"},
+        {{engine::PrimitiveType::Box, {0.16f, 0.08f, 0.08f}, {0, 0, 0.2f}, {0, 0, 0}, 0}, "DarkSteel"}};
+    GameObject& knifeWeapon = SwipeWeapon(b, "Knife", hand.transform(), knife, {0.03f, 0.05f, 0.5f});
+    GameObject& hammerWeapon = SwipeWeapon(b, "Hammer", hand.transform(), hammer, {0.08f, 0.08f, 0.5f});
+    hammerWeapon.AddComponent<HammerCollision>();
+    hammerWeapon.SetActive(false);
+
+    GameObject& start = b.Child("StartPoint", frame);
+    GameObject& end = b.Child("EndPoint", frame);
+    start.SetActive(false);
+    end.SetActive(false);
+    GameObject& trail = b.Child("HammerTrail", frame);
+    RigEffects::AddLoop(trail, engine::Color(1, 1, 1, 0.8f), 60, 0.1f, 0.04f, 0.25f, 0, 40);
+    trail.SetActive(false);
+    GameObject& sparks = b.Child("KnifeParticle", frame);
+    RigEffects::AddLoop(sparks, engine::Color(0.85f, 0.9f, 1, 1), 40, 0.6f, 0.03f, 0.2f, 0.5f, 30);
+    sparks.SetActive(false);
+
+    swipe.hand = &hand.transform();
+    swipe.startPoint = &start.transform();
+    swipe.endPoint = &end.transform();
+    swipe.hammerTrail = &trail.transform();
+    swipe.knifeParticle = &sparks.transform();
+    swipe.swipeCollision = &recorder;
+    swipe.swipeWeaponList = {&knifeWeapon, &hammerWeapon};
+}
+
+// One hint per grouped power number (Tap 0-2, Hold 3-5, Swipe 6-7): a pointing hand where the
+// gesture starts on the doll.
+void BuildTutorials(HumanoidBuilder& b, Transform& pivot, PlayerControls& controls) {
+    GameObject& hints = b.Child("Tutorials", pivot);
+    static const Vector3 at[8] = {{0, 1.5f, 0.9f},     {0.1f, 1.35f, 0.9f}, {-0.1f, 1.35f, 0.9f},
+                                  {-0.12f, 1.3f, 0.9f}, {0, 1.45f, 0.9f},    {0.05f, 1.2f, 0.9f},
+                                  {0.3f, 1.35f, 0.9f},  {0.3f, 1.2f, 0.9f}};
+    for (int t = 0; t < 8; ++t) {
+        GameObject& hint = Hand(b, "TutorialHint" + std::to_string(t), hints.transform(), at[t]);
+        hint.transform().SetLocalEulerAngles({-30, 0, 0});
+        hint.SetActive(false);
+        controls.tutorialList.emplace_back(&hint);
+    }
+    // Rings on the doll's body parts: "touch here".
+    static const Shapes rings = {
+        {{engine::PrimitiveType::Cylinder, {0.12f, 0.004f, 0.12f}, {0, 0.2f, 0}, {90, 0, 0}, 0}, "Yellow"},
+        {{engine::PrimitiveType::Cylinder, {0.08f, 0.004f, 0.08f}, {0, 0.05f, 0}, {90, 0, 0}, 0}, "Yellow"},
+        {{engine::PrimitiveType::Cylinder, {0.08f, 0.004f, 0.08f}, {-0.1f, -0.15f, 0}, {90, 0, 0}, 0}, "Yellow"},
+        {{engine::PrimitiveType::Cylinder, {0.08f, 0.004f, 0.08f}, {0.1f, -0.15f, 0}, {90, 0, 0}, 0}, "Yellow"}};
+    GameObject& circles = b.Shapes("ControlIndicationCircles", pivot, rings);
+    circles.transform().SetLocalPosition(kDollCentre + Vector3(0, 0, -0.1f));
+    circles.SetActive(false);
+    controls.ControlIndicationCircles = &circles;
+}
+
 }  // namespace
 
 void PlayerRigPrefab::Build(GameObject& root, const RigDescription& rig) {
-    engine::Scene& scene = root.scene();
-    HumanoidBuilder b(rig, scene);
+    HumanoidBuilder b(rig, root.scene());
     auto& controls = root.AddComponent<PlayerControls>();
+    controls.dollLayer = 1 << RigLayers::kDoll;
+    controls.swipePanelLayer = 1 << RigLayers::kSwipePanel;
+    controls.fireHoldControlLayer = 1 << RigLayers::kFireSurface;
 
-    // The route followers: one carries the rig, one the point the camera looks at.
+    // The route followers: one carries the rig, the other sets its heading.
     GameObject& follower = b.Child("PlayerSplineFollower", root.transform());
     follower.AddComponent<engine::SplineFollower>().follow = false;
     GameObject& lookFollower = b.Child("LookSplineFollower", root.transform(), {0, 0, 4});
     lookFollower.AddComponent<engine::SplineFollower>().follow = false;
     GameObject& lookPointer = b.Child("LookPointer", root.transform(), {0, 1.2f, 6});
     controls.playerSplineFolllower = &follower.transform();
+    controls.secondarySplineFollower = &lookFollower.transform();
 
-    GameObject& pivot = b.Child("CameraPivot", root.transform(), {0, 0, 0});
-    auto& shake = pivot.AddComponent<engine::Animation>();
-    shake.clip = "PlayerIdlePose";
-    shake.clips = {"CameraShakeAndFallDown", "PlayerIdlePose"};
-    shake.playAutomatically = false;
+    // The pivot is what the shake clip moves; the controls find its Animation first.
+    GameObject& pivot = b.Child("CameraPivot", root.transform());
+    Clips(pivot, "PlayerIdlePose", {"CameraShakeAndFallDown", "PlayerIdlePose"});
     GameObject& camera = b.Child("Main Camera", pivot.transform(), {0, 1.6f, 0});
     camera.SetTag(RigLayers::kMainCameraTag);
     camera.AddComponent<engine::Camera>().fieldOfView = 60;
     camera.transform().LookAt(lookPointer.transform().position());
+    GameObject& pointer = b.Child("CameraPointer", pivot.transform(), {0, 1.6f, 0});
+    pointer.transform().SetRotation(camera.transform().rotation());
+    controls.cameraTransform = &camera.transform();
+    controls.dummyCameraTrans = &pointer.transform();
 
     // The doll stands in front of the camera, facing it.
-    GameObject& doll = b.Child("Doll", pivot.transform(), {0, 1.0f, 1.1f});
+    GameObject& doll = b.Child("Doll", pivot.transform(), kDollAt);
     DollPrefab::Build(doll, rig);
     doll.transform().SetLocalScale(Vector3(kDollScale));
     doll.transform().SetLocalEulerAngles({0, 180, 0});
+    auto* dollDressing = doll.GetComponent<DollPropActivator>();
+    controls.skinActivator = doll.GetComponent<SkinActivator>();
 
-    // The surfaces the controls read swipes and fire slides on, each on its own layer.
+    // Screen controls re-dress the doll through the rig's own prop activator.
+    auto& dresser = root.AddComponent<PropActivator>();
+    dresser.isDoll = true;
+    dresser.propRefs = dollDressing->propRefs;
+    dresser.enemySkinnedMeshRenderer = dollDressing->dollSkinnedMeshRenderer;
+    for (const auto& look : rig.skins) {
+        dresser.enemySkinMaterials.emplace_back(ContentMaterials::EnemyLook(look.name));
+        dresser.enemySkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(look.name));
+    }
+
+    // The surfaces the controls read swipes and fire slides on, each on its own layer, just
+    // behind the doll so a touch on the doll hits the doll first.
     Plane(b, "SwipePanel", pivot.transform(), {0, 1.25f, 1.15f}, {1.4f, 1.6f, 0.01f}, RigLayers::kSwipePanel);
     Plane(b, "FireSurface", pivot.transform(), {0, 1.25f, 1.05f}, {1.2f, 1.4f, 0.01f}, RigLayers::kFireSurface);
 
-    // The hands; the pivot is animated, the hand rigs below it move the hands themselves.
-    GameObject& handPivot = b.Child("HandPivot", pivot.transform());
+    // The hands. The shop clips move them aside, the hand animator sways them.
+    GameObject& shopHands = b.Child("ShopHands", pivot.transform());
+    controls.shopHandAnimation = &Clips(shopHands, "ShopHandIn", {"ShopHandIn", "ShopHandOut"});
+    GameObject& handPivot = b.Child("HandPivot", shopHands.transform());
     auto& hands = handPivot.AddComponent<engine::Animator>();
     hands.controller = "PlayerHands";
     controls.handAnimator = &hands;
-    GameObject& tap = b.Child("TapHands", handPivot.transform());
-    GameObject& pinHand = Hand(b, "PinHand", tap.transform(), {0.3f, 1.0f, 0.7f});
-    static const std::vector<RigDescription::Shape> pinShapes = {
-        {{engine::PrimitiveType::Cylinder, {0.012f, 0.16f, 0.012f}, {0, 0, 0.14f}, {90, 0, 0}, 0}, "Steel"},
-        {{engine::PrimitiveType::Sphere, {0.035f, 0.035f, 0.035f}, {0, 0, 0.06f}, {0, 0, 0}, 0}, "Red"}};
-    b.Shapes("HeldPin", pinHand.transform(), pinShapes);
-    Hand(b, "KnuckleHand", tap.transform(), {0.3f, 1.0f, 0.7f}).SetActive(false);
-    Hand(b, "ScissorHand", tap.transform(), {0.3f, 1.0f, 0.7f}).SetActive(false);
-    b.Child("TargetMarker", tap.transform(), {0, 1.0f, 1.1f});
 
-    GameObject& hold = b.Child("HoldHands", handPivot.transform());
-    for (int h = 0; h < 8; ++h) Hand(b, "HoldHand" + std::to_string(h), hold.transform(), {0, 1.0f, 0.7f}).SetActive(false);
-    GameObject& targets = b.Child("HoldTargets", doll.transform());
-    static const char* targetBones[] = {"head", "spine_02", "hand_l", "hand_r", "calf_l", "calf_r", "head"};
-    for (int t = 0; t < 7; ++t) {
-        int bone = rig.RagdollIndex(targetBones[t]);
-        b.Child(std::string("HoldTarget") + std::to_string(t), targets.transform(),
-                rig.ragdoll[bone].restPosition + rig.ragdoll[bone].collider.center + Vector3(0, 0, -0.2f));
-    }
+    GameObject& tapObject = b.Child("TapHands", handPivot.transform());
+    auto& tap = tapObject.AddComponent<TapHandMovement>();
+    BuildTapHands(b, tap);
+    controls.tapHandMovement = &tap;
 
-    GameObject& swipe = b.Child("SwipeHand", handPivot.transform());
-    GameObject& swipeHand = Hand(b, "Hand", swipe.transform(), {-0.35f, 0.9f, 0.8f});
-    static const std::vector<RigDescription::Shape> knife = {
-        {{engine::PrimitiveType::Box, {0.03f, 0.03f, 0.09f}, {0, 0, 0.06f}, {0, 0, 0}, 0}, "Black"},
-        {{engine::PrimitiveType::Box, {0.012f, 0.05f, 0.2f}, {0, 0, 0.2f}, {0, 0, 0}, 0}, "Steel"}};
-    static const std::vector<RigDescription::Shape> hammer = {
-        {{engine::PrimitiveType::Cylinder, {0.03f, 0.3f, 0.03f}, {0, 0, 0.15f}, {90, 0, 0}, 0}, "Wood"},
-        {{engine::PrimitiveType::Box, {0.16f, 0.08f, 0.08f}, {0, 0, 0.3f}, {0, 0, 0}, 0}, "DarkSteel"}};
-    GameObject& knifeWeapon = b.Shapes("Knife", swipeHand.transform(), knife);
-    knifeWeapon.AddComponent<engine::BoxCollider>().SetIsTrigger(true);
-    GameObject& hammerWeapon = b.Shapes("Hammer", swipeHand.transform(), hammer);
-    hammerWeapon.AddComponent<engine::BoxCollider>().SetIsTrigger(true);
-    hammerWeapon.SetActive(false);
-    GameObject& trail = b.Child("Trail", swipeHand.transform(), {0, 0, 0.25f});
-    RigEffects::AddLoop(trail, engine::Color(1, 1, 1, 0.8f), 60, 0.1f, 0.04f, 0.25f, 0, 40);
-    trail.SetActive(false);
-    swipe.SetActive(false);
+    GameObject& holdObject = b.Child("HoldHands", handPivot.transform());
+    auto& hold = holdObject.AddComponent<HoldHandMovement>();
+    BuildHoldHands(b, rig, hold, dollDressing->propRefs);
+    controls.holdHandMovement = &hold;
 
-    // One smoke puff per power, shown on the doll when the power is switched.
-    GameObject& smoke = b.Child("Smoke", pivot.transform(), {0, 1.25f, 1.1f});
+    GameObject& swipeObject = b.Child("SwipeFrame", handPivot.transform());
+    auto& swipe = swipeObject.AddComponent<SwipeHandMovement>();
+    BuildSwipeHand(b, swipe);
+    controls.swipeHandRef = &swipe;
+
+    BuildTutorials(b, pivot.transform(), controls);
+
+    // One smoke puff per power, shown on the doll when the power is chosen; they switch
+    // themselves off when played, so they can be shown again.
+    GameObject& smoke = b.Child("Smoke", pivot.transform(), kDollCentre);
     static const engine::Color smokeColors[8] = {{0.9f, 0.9f, 0.9f}, {0.7f, 0.5f, 1}, {0.6f, 0.9f, 1}, {1, 0.9f, 0.5f},
                                                  {1, 0.5f, 0.5f}, {0.6f, 0.6f, 0.6f}, {0.5f, 1, 0.6f}, {1, 0.6f, 0.2f}};
     for (int p = 0; p < 8; ++p) {
         GameObject& puff = b.Child("PowerSmoke" + std::to_string(p), smoke.transform());
-        RigEffects::AddBurst(puff, {smokeColors[p], 30, 1.2f, 0.18f, 0.7f, -0.2f, 0.15f});
+        RigEffects::AddBurst(puff, {smokeColors[p], 30, 1.2f, 0.18f, 0.7f, -0.2f, 0.15f}).stopAction =
+            engine::ParticleSystem::StopAction::Disable;
         puff.SetActive(false);
     }
-    controls.dollSmokeParticle = &smoke.transform().GetChild(0)->gameObject();
+    controls.dollSmokeParticle = &smoke;
+    // The smoke blast template: copies play once and remove themselves.
+    GameObject& blast = b.Child("SmokeBlast", pivot.transform(), kDollCentre);
+    RigEffects::AddBurst(blast, {engine::Color(0.85f, 0.85f, 0.9f, 1), 50, 1.6f, 0.2f, 0.8f, -0.2f, 0.2f});
+    blast.SetActive(false);
+    controls.dollSmokeParticles = {&blast};
 
     GameObject& confetti = b.Child("Confetti", pivot.transform(), {0, 2.2f, 3});
     static const engine::Color confettiColors[4] = {{1, 0.2f, 0.3f}, {0.2f, 0.6f, 1}, {1, 0.85f, 0.1f}, {0.3f, 0.9f, 0.4f}};
@@ -147,5 +332,4 @@ void PlayerRigPrefab::Build(GameObject& root, const RigDescription& rig) {
     }
     confetti.SetActive(false);
     controls.NoFinishVersionConfetti = &confetti;
-    (void)lookFollower;
 }
