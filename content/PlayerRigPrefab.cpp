@@ -164,10 +164,14 @@ void BuildHoldHands(HumanoidBuilder& b, const RigDescription& rig, HoldHandMovem
 
 void BuildSwipeHand(HumanoidBuilder& b, SwipeHandMovement& swipe) {
     // The stroke runs in this frame's x-y plane at z = 0: the doll's plane, facing the camera.
+    // The frame has the doll's scale, so the 1.5-unit stroke is 1.5 doll units long and slow
+    // enough per physics step that the weapon cannot pass a thin limb unseen.
     Transform& frame = swipe.transform();
     frame.SetLocalPosition(kDollCentre);
+    frame.SetLocalScale(Vector3(PlayerRigPrefab::kDollScale));
 
-    GameObject& hand = Hand(b, "Hand", frame, {0.45f, -0.35f, 0});
+    GameObject& hand = Hand(b, "Hand", frame, {1.5f, -1.2f, 0});
+    hand.transform().SetLocalScale(Vector3(1.0f / PlayerRigPrefab::kDollScale));
     auto& body = hand.AddComponent<engine::Rigidbody>();
     body.SetIsKinematic(true);
     body.SetUseGravity(false);
