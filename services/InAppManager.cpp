@@ -33,7 +33,8 @@ void InAppManager::FinishInit(bool success, const std::string& error) {
         Debug("Initialized");
         initState_ = InitState::InitSuccessful;
     } else {
-        Error(error);
+        // A warning, not an error: without a store service on this platform it happens every run.
+        runtime().log().Warning(kPrefix + error);
         initState_ = InitState::InitFailed;
     }
     auto waiting = std::move(onIAPInitTried_);
