@@ -1,8 +1,6 @@
 #include "Autoplayer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -13,8 +11,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "game/player/BodyPartData.h"
-#include "game/enemies/EnemyController.h"
-#include "game/enemies/HealthBarHandler.h"
 #include "game/player/PlayerControls.h"
 
 using engine::Vector2;
@@ -32,18 +28,6 @@ constexpr int kAfterTap = 6;
 Autoplayer::Autoplayer(engine::Runtime& runtime) : System(runtime) {}
 
 void Autoplayer::BeforeUpdate() {
-    if (std::getenv("AUTOPLAY_DEBUG") && runtime().time().frameCount() % 60 == 0) {
-        GameManager* gm = GameManager::instance.get();
-        PlayerControls* pc = PlayerControls::instance.get();
-        std::fprintf(stderr, "f%llu gm=%d pc=%d can=%d focus=%d sel=%d follow=%.2f,%.2f,%.2f held=%d pos=%.0f,%.0f attacks=%d\n",
-            (unsigned long long)runtime().time().frameCount(), gm ? (int)gm->gameState : -1, pc != nullptr,
-            pc ? pc->playerCanControl : -1, pc ? (bool)pc->enemyController : -1, pc ? (int)pc->playerSelectedControl : -1,
-            pc && pc->playerSplineFolllower ? pc->playerSplineFolllower->position().x : 0.f,
-            pc && pc->playerSplineFolllower ? pc->playerSplineFolllower->position().y : 0.f,
-            pc && pc->playerSplineFolllower ? pc->playerSplineFolllower->position().z : 0.f, held_, position_.x, position_.y, attacks_);
-        if (pc) std::fprintf(stderr, "   clicked=%d part=%d health=%d\n", pc->bodyPartClicked, pc->clickedBodyPartNumber,
-            pc->enemyController && pc->enemyController->healthHandler ? (int)pc->enemyController->healthHandler->currentHealth : -1);
-    }
     if (steps_.empty()) Plan();
     bool wentDown = false, wentUp = false;
     if (!steps_.empty()) {
@@ -62,14 +46,14 @@ void Autoplayer::Plan() {
     if (!gm || &gm->scene() != &runtime().activeScene()) return Pause(1);  // the boot scene
     switch (gm->gameState) {
         case GameManager::GameState::HomeScreen:
-            if (!TapButton("PlayButton")) Pause(10);
+            if (!TapButton("PlayButton") && !TapButton("TapToPlay")) Pause(10);
             break;
         case GameManager::GameState::Running:
             if (PlayerControls* controls = PlayerControls::instance.get()) Attack(*controls);
             else Pause(10);
             break;
         case GameManager::GameState::LevelComplete:
-            if (!TapButton("NextButton") && !TapButton("CollectButton")) Pause(10);
+            if (!TapButton("NextButtonLC") && !TapButton("NextButton") && !TapButton("CollectButton")) Pause(10);
             break;
         case GameManager::GameState::GameOver:
             if (!TapButton("RestartButton")) Pause(10);
@@ -121,12 +105,20 @@ void Autoplayer::Attack(PlayerControls& controls) {
     if (!DollPoint(controls, part, at) && !DollPoint(controls, 1, at)) return Pause(10);
     ++attacks_;
     switch (controls.playerSelectedControl) {
-        case PlayerControls::PlayerControlStat::Hold:
-            // Grab and shake the enemy about for a second.
-            Drag(at, at + Vector2(0, 90), 20, 40, false);
-            Drag(at + Vector2(0, 90), at + Vector2(-80, 40), 20, 20, true);
+        case PlayerControls::PlayerControlStat::Hold: {
+            // Grab, lift the enemy high and slam it down, a few times over.
+            const float top = static_cast<float>(runtime().screen().height) - 10;
+            Drag(at, at + Vector2(0, 20), 2, 0, false);
+            Vector2 from = at + Vector2(0, 20);
+            for (int i = 0; i < 4; ++i) {
+                Drag(from, {at.x, top}, 24, 8, false);
+                Drag({at.x, top}, {at.x, 10}, 2, 24, false);
+                from = {at.x, 10};
+            }
+            steps_.push_back({false, from});
             Pause(kAfterTap);
             break;
+        }
         case PlayerControls::PlayerControlStat::Swipe: {
             // From beside the doll across the part, never starting on the doll itself.
             const float w = static_cast<float>(runtime().screen().width);

@@ -13,16 +13,23 @@ void RunStats::BeforeFrame() {}
 
 void RunStats::AfterFrame() {
     GameManager* gm = GameManager::instance.get();
-    if (gm != lastManager_) {
+    const unsigned long long id = gm ? gm->GetInstanceID() : 0;
+    if (id != lastManager_) {
         // A new level scene: its enemies are new objects.
-        lastManager_ = gm;
+        lastManager_ = id;
         lastState_ = gm ? static_cast<int>(gm->gameState) : -1;
         deadEnemies_.clear();
     }
     if (!gm) return;
+    coins_ = gm->coinCount;
+    levelNumber_ = gm->levelNumber;
+    if (const PowerUpgradeManager* pu = PowerUpgradeManager::instance.get()) souls_ = pu->soulCount;
     int state = static_cast<int>(gm->gameState);
     if (state != lastState_) {
-        if (gm->gameState == GameManager::GameState::LevelComplete) ++levelsCompleted_;
+        if (gm->gameState == GameManager::GameState::LevelComplete) {
+            ++levelsCompleted_;
+            completedManager_ = id;
+        }
         if (gm->gameState == GameManager::GameState::GameOver) ++gameOvers_;
         lastState_ = state;
     }
@@ -30,18 +37,21 @@ void RunStats::AfterFrame() {
         if (e->IsDead() && deadEnemies_.insert(e->GetInstanceID()).second) ++kills_;
 }
 
+bool RunStats::levelLeft() const {
+    const GameManager* gm = GameManager::instance.get();
+    return completedManager_ && (gm ? gm->GetInstanceID() : 0) != completedManager_;
+}
+
 nlohmann::json RunStats::Summary() const {
     auto& prefs = runtime_.system<engine::PlayerPrefs>();
-    const GameManager* gm = GameManager::instance.get();
-    const PowerUpgradeManager* pu = PowerUpgradeManager::instance.get();
     const auto& t = runtime_.time();
     return {{"frames", t.frameCount()},
             {"levels_completed", levelsCompleted_},
             {"game_overs", gameOvers_},
             {"kills", kills_},
-            {"souls", pu ? pu->soulCount : 0},
-            {"coins", gm ? gm->coinCount : 0},
-            {"level_number", gm ? gm->levelNumber : 0},
+            {"souls", souls_},
+            {"coins", coins_},
+            {"level_number", levelNumber_},
             {"scene_number", prefs.GetInt("sceneNumber", 1)},
             {"wall_seconds", 0.0},
             {"sim_seconds", t.time()},

@@ -16,6 +16,8 @@ public:
     void BeforeFrame();
     void AfterFrame();
     int levelsCompleted() const { return levelsCompleted_; }
+    // True once the level last completed has been left: its rewards are collected and saved.
+    bool levelLeft() const;
     nlohmann::json Summary() const;
 
 private:
@@ -24,7 +26,13 @@ private:
     int levelsCompleted_ = 0;
     int gameOvers_ = 0;
     int kills_ = 0;
+    // The balances as last seen in a level; the boot scene between levels has no managers.
+    int souls_ = 0;
+    int coins_ = 0;
+    int levelNumber_ = 0;
     int lastState_ = -1;
-    const void* lastManager_ = nullptr;
+    // Instance ids (0: none): a new scene's manager may reuse the old one's memory.
+    unsigned long long lastManager_ = 0;
+    unsigned long long completedManager_ = 0;  // the game manager of the last completed level
     std::set<unsigned long long> deadEnemies_;  // instance ids already counted
 };

@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
         const auto frameBudget = std::chrono::microseconds(1000000 / 120);
         while (!runtime.input().quitRequested()) {
             if (opt.frames && static_cast<long long>(runtime.time().frameCount()) >= opt.frames) break;
-            if (opt.levels && stats.levelsCompleted() >= opt.levels) break;
+            // A completed level counts once its rewards are collected and the game has moved on.
+            if (opt.levels && stats.levelsCompleted() >= opt.levels && stats.levelLeft()) break;
             float dt = engine::Runtime::kHeadlessFrameTime;
             if (!opt.headless) {
                 auto now = clock::now();

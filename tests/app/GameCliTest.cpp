@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +37,7 @@ TEST(GameCli, BadArgumentsGiveOneClearLineAndExitCode2) {
     const Case cases[] = {
         {"--frames", "--frames needs a value"},
         {"--frames ten", "--frames needs a positive whole number"},
-        {"--frames -3", "--frames needs a value"},
+        {"--frames -3", "--frames needs a positive whole number, not '-3'"},
         {"--levels 0", "--levels needs a positive whole number"},
         {"--width 10 --height 20", "--width needs a size"},
         {"--seed x", "--seed needs a whole number"},
@@ -48,6 +49,7 @@ TEST(GameCli, BadArgumentsGiveOneClearLineAndExitCode2) {
         Result r = RunGame(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.args << " -> " << r.stderrText;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << c.args << " -> " << r.stderrText;
         EXPECT_EQ(r.stderrText.find("Sanitizer"), std::string::npos) << r.stderrText;
     }
 }

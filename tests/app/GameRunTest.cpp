@@ -35,7 +35,7 @@ struct TempDir {
 };
 
 // Runs a command and returns its exit code and stdout.
-std::pair<int, std::string> Run(const std::string& cmd) {
+std::pair<int, std::string> Shell(const std::string& cmd) {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -53,14 +53,14 @@ nlohmann::json ReadJson(const fs::path& p) {
 nlohmann::json Autoplay(const fs::path& dataDir, const std::string& extra) {
     const fs::path summary = dataDir / "summary.json";
     // The frame cap only stops a run that stopped winning; 3 levels take far fewer frames.
-    auto [code, out] = Run(std::string(VOODORIA_EXE) + " --headless --autoplay --frames 60000 --data-dir " +
+    auto [code, out] = Shell(std::string(VOODORIA_EXE) + " --headless --autoplay --frames 60000 --data-dir " +
                            dataDir.string() + " --summary " + summary.string() + " " + extra + " 2>&1");
     EXPECT_EQ(code, 0) << out;
     return ReadJson(summary);
 }
 
 nlohmann::json DumpSave(const fs::path& file) {
-    auto [code, out] = Run(std::string(VOODORIA_SAVE_EXE) + " dump " + file.string() + " 2>/dev/null");
+    auto [code, out] = Shell(std::string(VOODORIA_SAVE_EXE) + " dump " + file.string() + " 2>/dev/null");
     EXPECT_EQ(code, 0) << file;
     return nlohmann::json::parse(out, nullptr, false);
 }
@@ -112,10 +112,14 @@ TEST(GameRun, SameSeedRunsAgreeAndTheNextStartContinues) {
 // A broken scene list stops the game with one line naming it, not a crash.
 TEST(GameRun, BrokenSceneFileGivesOneClearLineAndExitCode2) {
     TempDir dir;
+    fs::create_directories(dir.path / "content");
+    // The real content, except for the scenes.
+    for (const auto& entry : fs::directory_iterator(VOODORIA_CONTENT_DIR))
+        if (entry.path().filename() != "scenes") fs::create_symlink(entry.path(), dir.path / "content" / entry.path().filename());
     fs::create_directories(dir.path / "content/scenes");
     std::ofstream(dir.path / "content/scenes/build.json") << "{\"scenes\": [\"Boot.json\"]}";
     std::ofstream(dir.path / "content/scenes/Boot.json") << "{\"name\": \"Boot\", \"objects\": [{\"prefab\": 3}";
-    auto [code, out] = Run(std::string("VOODORIA_CONTENT_DIR=") + (dir.path / "content").string() + " " + VOODORIA_EXE +
+    auto [code, out] = Shell(std::string("VOODORIA_CONTENT_DIR=") + (dir.path / "content").string() + " " + VOODORIA_EXE +
                            " --headless --frames 5 --data-dir " + dir.path.string() + " 2>&1 >/dev/null");
     EXPECT_EQ(code, 2);
     EXPECT_NE(out.find("Boot.json"), std::string::npos) << out;
@@ -127,7 +131,7 @@ TEST(GameRun, ScreenshotOfTheFirstLevel) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     TempDir dir;
     const fs::path png = dir.path / "level1.png";
-    auto [code, out] = Run(std::string(VOODORIA_EXE) + " --headless --frames 90 --data-dir " + dir.path.string() +
+    auto [code, out] = Shell(std::string(VOODORIA_EXE) + " --headless --frames 90 --data-dir " + dir.path.string() +
                            " --screenshot " + png.string() + " 2>&1");
     ASSERT_EQ(code, 0) << out;
     int w = 0, h = 0, channels = 0;
@@ -135,15 +139,14 @@ TEST(GameRun, ScreenshotOfTheFirstLevel) {
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(w, 540);
     EXPECT_EQ(h, 960);
-    // Portrait: the sky fills the top rows, the ground the bottom rows, and they differ.
+    // Portrait: sky above, the grass beside the road below, the doll in the middle.
     auto at = [&](int x, int y) {
         const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    const auto sky = at(w / 2, 12), ground = at(w / 8, h - 12);
+    const auto sky = at(w / 2, 12), ground = at(8, h * 6 / 10);
     EXPECT_NE(sky, ground);
     EXPECT_GT(ground[1], ground[2]) << "the first level's grass is green";
-    // The doll stands in the middle of the view: colours there differ from the corners.
     int distinct = 0;
     for (int y = h / 3; y < 2 * h / 3; y += 8)
         if (at(w / 2, y) != sky && at(w / 2, y) != ground) ++distinct;
