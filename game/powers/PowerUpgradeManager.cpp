@@ -307,8 +307,7 @@ void PowerUpgradeManager::CheckForNewUnlock() {
 }
 
 void PowerUpgradeManager::ActiveTapToPlay() {
-    // The tap-to-play prompt belongs to the screen interface; reached by name.
-    if (UIManager::instance) UIManager::instance->CallMethod("ActiveTapToPlay");
+    if (UIManager::instance) UIManager::instance->ActiveTapToPlay();
 }
 
 // ---- hold power on the video screen, skull effects -------------------------------------------

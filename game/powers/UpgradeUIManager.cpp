@@ -64,9 +64,13 @@ void UpgradeUIManager::SetUpgradeUI() {
     }
     engine::Transform* parent = Content ? &Content->transform() : ButtonParent->transform().parent();
     allButtonInfos.clear();
+    const auto* templateRect = ButtonParent->GetComponent<engine::RectTransform>();
     for (size_t i = 0; i < powerInformations.size(); ++i) {
         const PowerInformation& entry = powerInformations[i];
         engine::GameObject& copy = scene().Instantiate(*ButtonParent, parent);
+        // The list climbs: each row sits one spacing above the one before.
+        if (auto* rect = copy.GetComponent<engine::RectTransform>(); rect && templateRect)
+            rect->SetAnchoredPosition(templateRect->anchoredPosition() + engine::Vector2(0, kRowSpacing * static_cast<float>(i)));
         ButtonInfo* row = copy.GetComponentInChildren<ButtonInfo>(true);
         allButtonInfos.emplace_back(row);
         if (!row) {

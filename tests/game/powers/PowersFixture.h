@@ -57,9 +57,35 @@ struct TempDir {
     }
 };
 
-inline nlohmann::json Config() {
+// The shipped power screens: one object tree (scene-file format) with the managers inside.
+inline nlohmann::json ShippedFile() {
     std::ifstream in(std::filesystem::path(VOODORIA_CONTENT_DIR) / "config" / "powers.json");
     return nlohmann::json::parse(in);
+}
+
+inline void CollectBlocks(const nlohmann::json& object, nlohmann::json& out) {
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+        const std::string type = component["type"].get<std::string>();
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& [key, value] : component.items()) {
+            // Strings and lists of strings are references into the tree, apart from the display
+            // names; the small scene below wires its own references.
+            const bool reference = value.is_string() || (value.is_array() && !value.empty() && value[0].is_string());
+            if (key != "type" && (!reference || key == "powerNames")) values[key] = value;
+        }
+        if (!out.contains(type)) out[type] = values;
+    }
+    for (const auto& child : object.value("children", nlohmann::json::array())) CollectBlocks(child, out);
+}
+
+// The configured values of each component type in the shipped tree, plus the game manager's
+// unlock steps, as {"PowerUpgradeManager": {...}, ...}.
+inline nlohmann::json Config() {
+    const nlohmann::json file = ShippedFile();
+    nlohmann::json out = nlohmann::json::object();
+    CollectBlocks(file["PowerScreens"], out);
+    out["GameManager"] = file["GameManager"];
+    return out;
 }
 
 inline GameObject& Make(Scene& s, const std::string& name, GameObject* parent = nullptr, bool active = true) {

@@ -49,7 +49,7 @@ TEST(UpgradeUIManager, RowsShowTakenNextAndOutOfReachEntries) {
     EXPECT_EQ(ShownControl(next), ButtonInfo::kBuyWithSouls);
     EXPECT_TRUE(next.upgradeArrowParent->activeSelf());
     EXPECT_TRUE(next.powerInfoBox->activeSelf());
-    EXPECT_EQ(next.powerNameText->text, "HoldBodyPart");
+    EXPECT_EQ(next.powerNameText->text, w.config["ButtonInfo"]["powerNames"][1].get<std::string>());
     EXPECT_EQ(next.powerDescriptionText->text, "Will Attack 2 Enemies At Once");
     EXPECT_EQ(next.enemyCountText->text, "x2");
 
