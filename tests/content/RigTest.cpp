@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,68 @@ TEST_F(RigTest, EveryCutBodyListsTheBonesInTheLiveOrderAndSplitsThemIntoTwoHalve
     EXPECT_TRUE(inHalf(1, 1, "pelvis") && inHalf(1, 0, "head"));
     // Head-cut props are re-seated on the first child of every half-one bone.
     for (Transform* node : cuts.GetChild(0)->GetChild(0)->children()) EXPECT_GE(node->childCount(), 1);
+}
+
+// Every visible object of that name in the scene, with its world position.
+std::vector<Vector3> Visible(engine::Scene& scene, const std::string& name) {
+    std::vector<Vector3> out;
+    std::function<void(GameObject&)> walk = [&](GameObject& go) {
+        if (!go.activeSelf()) return;
+        if (go.name() == name) out.push_back(go.transform().position());
+        for (Transform* c : go.transform().children()) walk(c->gameObject());
+    };
+    for (GameObject* root : scene.roots()) walk(*root);
+    return out;
+}
+
+TEST_F(RigTest, EveryCutShowsEachWornPropOnceWhereItWasAndDropsTheWeapon) {
+    // An armoured enemy with a glove and a knife, standing in the rest pose; each cut type in
+    // turn on a fresh one. The cut body takes the live pose, so every prop stays put.
+    const int cutTypes[] = {0, 1, 2, 3, 4, 5, 7};
+    for (int cut : cutTypes) {
+        GameObject& enemy = Spawn("Enemy");
+        enemy.transform().SetPosition({3.0f * cut, 0, 0});
+        auto* props = enemy.GetComponent<PropActivator>();
+        props->enemySkinType = PropActivator::EnemyType::Amoured1BlackGold;
+        props->leftHandProp = PropActivator::LeftHandProp::BoxingGlove;
+        props->rightHandProp = PropActivator::RightHandProp::Knife1;
+        Run(0.05f);
+        std::map<std::string, std::vector<Vector3>> worn;
+        for (auto& holder : props->propRefs)
+            for (Transform* p : holder->children())
+                if (p->gameObject().activeSelf()) worn[p->gameObject().name()] = Visible(scene(), p->gameObject().name());
+        // Helmet, chest, bracers, glove, knife, thigh guards and greaves.
+        ASSERT_EQ(worn.size(), 7u);
+
+        auto* controller = enemy.GetComponent<EnemyController>();
+        Transform& cuts = controller->enemyCutHandler->transform();
+        controller->ActiveEnemyRagdoll(cut);
+        const int body = cut == 7 ? 6 : cut;
+        EXPECT_TRUE(cuts.GetChild(body)->gameObject().activeInHierarchy()) << cut;
+        EXPECT_EQ(cuts.parent(), nullptr) << "the cut bodies stay behind in the world";
+        for (auto& [name, before] : worn) {
+            std::vector<Vector3> after = Visible(scene(), name);
+            // The head burst loses what the head wore.
+            size_t expected = (cut == 7 && name == "GoldHelmet") ? 0 : before.size();
+            ASSERT_EQ(after.size(), expected) << "cut " << cut << ": " << name;
+            if (expected == 1) {
+                EXPECT_LT(engine::Vec::Distance(after[0], before[0]), 0.02f) << "cut " << cut << ": " << name;
+            }
+        }
+        // The knife drops free on its own.
+        GameObject* knife = nullptr;
+        for (GameObject* root : scene().roots())
+            if (root->name() == "Knife1" && root->activeSelf()) knife = root;
+        ASSERT_NE(knife, nullptr) << cut;
+        EXPECT_FALSE(knife->GetComponent<engine::Rigidbody>()->isKinematic());
+        float y = knife->transform().position().y;
+        Run(0.3f);
+        EXPECT_LT(knife->transform().position().y, y - 0.1f) << cut;
+        scene().Destroy(*knife);
+        scene().Destroy(cuts.gameObject());
+        scene().Destroy(enemy);
+        Run(0.02f);
+    }
 }
 
 TEST_F(RigTest, NamesTagsAndLayersTheGameLooksUp) {
