@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -59,6 +61,11 @@ nlohmann::json Autoplay(const fs::path& dataDir, const std::string& extra) {
     return ReadJson(summary);
 }
 
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 nlohmann::json DumpSave(const fs::path& file) {
     auto [code, out] = Shell(std::string(VOODORIA_SAVE_EXE) + " dump " + file.string() + " 2>/dev/null");
     EXPECT_EQ(code, 0) << file;
@@ -91,22 +98,27 @@ TEST(GameRun, AutoplayCompletesThreeLevelsAndStoresTheProgress) {
     // Every kill pays one soul, and nothing has spent them yet.
     EXPECT_EQ(DumpSave(dir.path / "puD")["soulCount"], s["kills"]);
     EXPECT_EQ(s["souls"], s["kills"]);
+
+    // The next start continues where the player left off.
+    const nlohmann::json next = Autoplay(dir.path, "--frames 3 --seed 7");
+    ASSERT_TRUE(next.is_object());
+    EXPECT_EQ(next["level_number"], 4);
+    EXPECT_EQ(next["scene_number"], 4);
+    EXPECT_EQ(next["souls"], s["kills"]);
 }
 
-// The next start continues at the stored position, and the same seed replays the same game.
-TEST(GameRun, SameSeedRunsAgreeAndTheNextStartContinues) {
+// Two runs with the same seed play the same game: the same summary and the same stored files.
+TEST(GameRun, SameSeedRunsAgree) {
     TempDir a, b;
-    const nlohmann::json first = Autoplay(a.path, "--levels 1 --seed 99");
-    const nlohmann::json second = Autoplay(b.path, "--levels 1 --seed 99");
+    // Long enough for the first wave to fall.
+    auto other = std::async(std::launch::async, [&] { return Autoplay(b.path, "--frames 1500 --seed 99"); });
+    const nlohmann::json first = Autoplay(a.path, "--frames 1500 --seed 99");
+    const nlohmann::json second = other.get();
     ASSERT_TRUE(first.is_object());
+    EXPECT_GT(first["kills"].get<int>(), 0);
     EXPECT_EQ(WithoutWallTime(first), WithoutWallTime(second));
-    EXPECT_EQ(first["levels_completed"], 1);
-
-    const nlohmann::json again = Autoplay(a.path, "--levels 1 --seed 99");
-    ASSERT_TRUE(again.is_object());
-    EXPECT_EQ(again["level_number"], 3);
-    EXPECT_EQ(again["scene_number"], 3);
-    EXPECT_EQ(DumpSave(a.path / "puD")["soulCount"], first["kills"].get<int>() + again["kills"].get<int>());
+    for (const char* file : {"gmD", "puD", "tuD", "prefs.json"})
+        EXPECT_EQ(ReadAll(a.path / file), ReadAll(b.path / file)) << file;
 }
 
 // A broken scene list stops the game with one line naming it, not a crash.

@@ -1,0 +1,114 @@
+// The game executable measured as a player meets it: a headless autoplay run of a real level
+// (simulated seconds per wall second, peak memory) and a cold start to the first level frame.
+// The executable is the one built beside this benchmark (build/<preset>/app/voodoria).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path GameExe() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "voodoria"; }
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("voodoria-bench-" + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+struct RunResult {
+    bool ok = false;
+    double wallSeconds = 0;
+    double peakMiB = 0;  // resident set of the game process
+};
+
+// Runs the game with the given arguments, its output discarded.
+RunResult RunGame(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {GameExe().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargs;
+    for (auto& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    RunResult r;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, cargs[0], &files, nullptr, cargs.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+        }
+    }
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&files);
+    return r;
+}
+
+// One level played by the built-in player from a fresh start. Counters: simulated seconds per
+// wall second (target at least 100) and the peak memory of the run (target under 200 MiB).
+void BM_Game_AutoplayLevel(benchmark::State& state) {
+    double simPerWall = 0, peak = 0;
+    for (auto _ : state) {
+        TempDir dir;
+        const fs::path summary = dir.path / "summary.json";
+        RunResult r = RunGame({"--headless", "--autoplay", "--levels", "1", "--frames", "60000", "--seed", "1",
+                               "--data-dir", dir.path.string(), "--summary", summary.string()});
+        std::ifstream in(summary);
+        nlohmann::json s = nlohmann::json::parse(in, nullptr, false);
+        if (!r.ok || !s.is_object() || s.value("levels_completed", 0) != 1) {
+            state.SkipWithError("the autoplay run did not complete its level");
+            return;
+        }
+        state.SetIterationTime(r.wallSeconds);
+        simPerWall = s.value("sim_seconds", 0.0) / std::max(1e-9, s.value("wall_seconds", 1.0));
+        peak = std::max(peak, r.peakMiB);
+    }
+    state.counters["sim_per_wall"] = simPerWall;
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_Game_AutoplayLevel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A cold start: process start, content and prefabs, the boot scene and the first level frame.
+void BM_Game_ProcessStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        TempDir dir;
+        RunResult r = RunGame({"--headless", "--frames", "2", "--data-dir", dir.path.string()});
+        if (!r.ok) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        state.SetIterationTime(r.wallSeconds);
+    }
+}
+BENCHMARK(BM_Game_ProcessStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
