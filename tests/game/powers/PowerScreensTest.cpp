@@ -1,7 +1,12 @@
 // The shipped power screens (content/config/powers.json) placed in a level scene the way a level
 // file places them, driven through their own buttons.
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
+
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 
 #include "tests/game/powers/PowersFixture.h"
 
@@ -205,4 +210,38 @@ TEST(PowerScreens, InPlaySlotButtonsSwitchThePower) {
     EXPECT_EQ(InLevelPowerSelection::instance->selectedSlot, 0);
     EXPECT_TRUE(w.Get("PowerScreens/Canvas/InLevelPowerPanel/Slot0/Frame").activeSelf());
     EXPECT_FALSE(w.Get("PowerScreens/Canvas/InLevelPowerPanel/Slot1/Frame").activeSelf());
+}
+
+// Pictures of the home power menu and the skill list under a real GL context (Xvfb), kept out
+// of the repository under build/screenshots/. They are for looking at.
+TEST(PowerScreens, PicturesOfTheMenuAndTheSkillList) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    ShippedScreens w;
+    engine::WindowOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.hidden = true;
+    options.vsync = false;
+    if (!w.runtime.system<engine::Window>().Open(options)) GTEST_SKIP() << w.runtime.system<engine::Window>().error();
+    std::string error;
+    if (!w.runtime.system<engine::RenderSystem>().UseGl(&error)) GTEST_SKIP() << error;
+    const auto shots = std::filesystem::path(VOODORIA_SOURCE_DIR) / "build" / "screenshots";
+    std::filesystem::create_directories(shots);
+
+    w.Load();
+    w.powers().UpdateSoulCount(130);
+    w.Press(kHome + "/PowerButton");
+    w.Run(0.4f);
+    ASSERT_TRUE(w.runtime.system<engine::RenderSystem>().Screenshot(shots / "power_menu.png", &error)) << error;
+
+    w.Press(kCard0 + "/UpgradePanel/Purchase/SoulButton");
+    w.Run(1.5f);
+    ASSERT_TRUE(w.runtime.system<engine::RenderSystem>().Screenshot(shots / "power_popup.png", &error)) << error;
+
+    w.Press(kPopup + "/Window/OkButton");
+    w.Press(kMenu + "/CloseButton");
+    w.powers().UpdateSoulCount(60);
+    w.powers().CheckForNewUnlock();
+    w.Run(3.0f);
+    ASSERT_TRUE(w.runtime.system<engine::RenderSystem>().Screenshot(shots / "skill_list.png", &error)) << error;
 }
