@@ -36,8 +36,9 @@ using Shapes = std::vector<RigDescription::Shape>;
 namespace {
 
 // Where the doll's body sits in front of the camera (camera pivot space).
-const Vector3 kDollAt{0, 1.0f, 1.1f};
-const Vector3 kDollCentre{0, 1.3f, 1.1f};
+// Low in the view, so the enemies walking up stay visible above it.
+const Vector3 kDollAt{0, 0.8f, 1.1f};
+const Vector3 kDollCentre = kDollAt + Vector3(0, 0.3f, 0);
 
 Shapes HandShapes(const std::string& color, bool fist) {
     Shapes shapes = {
@@ -134,7 +135,7 @@ void BuildHoldHands(HumanoidBuilder& b, const RigDescription& rig, HoldHandMovem
     // wait below the view, hidden.
     for (int h = 0; h < 8; ++h) {
         float side = (h % 2 == 0) ? -1.0f : 1.0f;
-        GameObject& hand = Hand(b, "HoldHand" + std::to_string(h), hold.transform(), {side * 0.3f, 0.85f, 0.6f},
+        GameObject& hand = Hand(b, "HoldHand" + std::to_string(h), hold.transform(), {side * 0.3f, 0.6f, 0.6f},
                                 h == HoldHandMovement::kNeckHand);
         if (h == HoldHandMovement::kFireHand) {
             GameObject& flame = b.Child("Flame", hand.transform(), {0, 0.03f, 0.08f});
@@ -211,11 +212,11 @@ void BuildSwipeHand(HumanoidBuilder& b, SwipeHandMovement& swipe) {
 // gesture starts on the doll.
 void BuildTutorials(HumanoidBuilder& b, Transform& pivot, PlayerControls& controls) {
     GameObject& hints = b.Child("Tutorials", pivot);
-    static const Vector3 at[8] = {{0, 1.5f, 0.9f},     {0.1f, 1.35f, 0.9f}, {-0.1f, 1.35f, 0.9f},
-                                  {-0.12f, 1.3f, 0.9f}, {0, 1.45f, 0.9f},    {0.05f, 1.2f, 0.9f},
-                                  {0.3f, 1.35f, 0.9f},  {0.3f, 1.2f, 0.9f}};
+    static const Vector3 at[8] = {{0, 0.2f, -0.2f},      {0.1f, 0.05f, -0.2f}, {-0.1f, 0.05f, -0.2f},
+                                  {-0.12f, 0, -0.2f},     {0, 0.15f, -0.2f},    {0.05f, -0.1f, -0.2f},
+                                  {0.3f, 0.05f, -0.2f},   {0.3f, -0.1f, -0.2f}};
     for (int t = 0; t < 8; ++t) {
-        GameObject& hint = Hand(b, "TutorialHint" + std::to_string(t), hints.transform(), at[t]);
+        GameObject& hint = Hand(b, "TutorialHint" + std::to_string(t), hints.transform(), kDollCentre + at[t]);
         hint.transform().SetLocalEulerAngles({-30, 0, 0});
         hint.SetActive(false);
         controls.tutorialList.emplace_back(&hint);
@@ -280,10 +281,13 @@ void PlayerRigPrefab::Build(GameObject& root, const RigDescription& rig) {
         dresser.enemySkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(look.name));
     }
 
-    // The surfaces the controls read swipes and fire slides on, each on its own layer, just
-    // behind the doll so a touch on the doll hits the doll first.
-    Plane(b, "SwipePanel", pivot.transform(), {0, 1.25f, 1.15f}, {1.4f, 1.6f, 0.01f}, RigLayers::kSwipePanel);
-    Plane(b, "FireSurface", pivot.transform(), {0, 1.25f, 1.05f}, {1.2f, 1.4f, 0.01f}, RigLayers::kFireSurface);
+    // The surfaces the controls read swipes and fire slides on, each on its own layer: the
+    // swipe panel just behind the doll, the fire surface just in front (the fire hand hovers
+    // over the doll). Rays are masked by layer, so neither hides the doll from a touch.
+    Plane(b, "SwipePanel", pivot.transform(), kDollCentre + Vector3(0, 0, 0.05f), {1.4f, 1.6f, 0.01f},
+          RigLayers::kSwipePanel);
+    Plane(b, "FireSurface", pivot.transform(), kDollCentre + Vector3(0, 0, -0.05f), {1.2f, 1.4f, 0.01f},
+          RigLayers::kFireSurface);
 
     // The hands. The shop clips move them aside, the hand animator sways them.
     GameObject& shopHands = b.Child("ShopHands", pivot.transform());

@@ -14,15 +14,17 @@
 #include "RigFixture.h"
 #include "content/ContentMaterials.h"
 #include "content/RigDescription.h"
-#include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/enemies/EnemyController.h"
+#include "game/player/HoldHandMovement.h"
+#include "game/player/PlayerControls.h"
 #include "game/player/PropActivator.h"
+#include "game/player/TapHandMovement.h"
+#include "game/player/SkinActivator.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -78,7 +80,7 @@ TEST_F(RigScreenshot, EnemyKindsSideBySide) {
     };
     // Normal thief, armoured, shooter, zombie, boxer, gem enemy.
     const Kind kinds[] = {{EnemyController::EnemyBehaviorType::Normal, 0, 1, 0, 0},
-                          {EnemyController::EnemyBehaviorType::Armour, 7, 7, 0, 6},
+                          {EnemyController::EnemyBehaviorType::Armour, 7, 0, 0, 6},
                           {EnemyController::EnemyBehaviorType::Shooter, 10, 6, 0, 0},
                           {EnemyController::EnemyBehaviorType::Zombie, 11, 3, 0, 0},
                           {EnemyController::EnemyBehaviorType::Normal, 5, 4, 1, 1},
@@ -90,18 +92,10 @@ TEST_F(RigScreenshot, EnemyKindsSideBySide) {
         auto& k = kinds[i];
         e.GetComponent<EnemyController>()->enemyBehaviorType = k.type;
         auto& props = *e.GetComponent<PropActivator>();
-        auto* skin = e.GetComponent<EnemyController>()->skinMeshRenderer.get();
-        std::vector<engine::MaterialRef> slots = {ContentMaterials::EnemyLook(rig.skins[k.look].name),
-                                                  k.look == 11 ? ContentMaterials::kZombieSkin : ContentMaterials::kSkin,
-                                                  ContentMaterials::kShoes};
-        skin->SetSharedMaterials(slots);
-        if (k.look == 7)
-            for (int entry : {1, 3, 6, 9, 10, 12, 13}) Show(props, entry, 0);
-        if (k.look == 10) Show(props, 1, 2);
-        if (k.hair == 7) Show(props, 8, 7);
-        else if (k.hair) Show(props, 8, k.hair - 1);
-        if (k.left) Show(props, 4, k.left - 1);
-        if (k.right) Show(props, 7, k.right - 1);
+        props.enemySkinType = static_cast<PropActivator::EnemyType>(k.look);
+        props.enemyHair = static_cast<PropActivator::EnemyHairType>(k.hair);
+        props.leftHandProp = static_cast<PropActivator::LeftHandProp>(k.left);
+        props.rightHandProp = static_cast<PropActivator::RightHandProp>(k.right);
         enemies.push_back(&e);
     }
     Run(0.6f);
@@ -127,20 +121,50 @@ TEST_F(RigScreenshot, EnemyKindsSideBySide) {
 
 TEST_F(RigScreenshot, DollInEachSkin) {
     auto rig = RigDescription::LoadFile(RigDescription::DefaultPath(runtime.options().contentDirectory));
-    Camera({0, 1.1f, 9.5f}, {0, 0.9f, 0});
+    Camera({0, 1.0f, 4.8f}, {0, 0.75f, 0});
     const size_t n = rig.dollSkins.size();
+    std::vector<GameObject*> dolls;
     for (size_t i = 0; i < n; ++i) {
         GameObject& d = Spawn("Doll");
         d.transform().SetPosition({(static_cast<float>(i) - (n - 1) / 2.0f) * 0.85f, 0, 0});
         d.transform().SetLocalScale(Vector3(0.8f));
-        auto* mesh = d.GetComponentInChildren<engine::SkinnedMeshRenderer>();
-        mesh->SetSharedMaterials(std::vector<engine::MaterialRef>{ContentMaterials::DollBody(rig.dollSkins[i].name),
-                                                                  ContentMaterials::DollHead(rig.dollSkins[i].name)});
-        for (const auto& prop : rig.dollSkins[i].props)
-            FindUnder(d, rig.dollSkins[i].name + "_" + prop)->SetActive(true);
+        dolls.push_back(&d);
     }
+    Run(0.05f);
+    // Each doll wears its own skin through the skin switch, as the shop would set it.
+    for (size_t i = 0; i < n; ++i) dolls[i]->GetComponent<SkinActivator>()->ActiveSkin(static_cast<int>(i));
     Run(0.1f);
     Shoot("dolls.png");
+}
+
+TEST_F(RigScreenshot, PlayerViewWithTheDollBeforeTheEnemies) {
+    GameObject& rig = Spawn("PlayerRig");
+    for (int i = 0; i < 3; ++i) {
+        GameObject& e = Spawn("Enemy");
+        e.transform().SetPosition({(i - 1) * 1.4f, 0, 7.0f + i});
+        e.transform().SetEulerAngles({0, 180, 0});
+        e.GetComponent<PropActivator>()->enemyHair = static_cast<PropActivator::EnemyHairType>(i + 1);
+    }
+    Run(0.6f);
+    // A pin strike under way on the doll's head, a hand holding its left arm.
+    auto* controls = rig.GetComponent<PlayerControls>();
+    engine::Transform& head = FindUnder(*FindUnder(rig, "Bones"), "head")->transform();
+    controls->tapHandMovement->MoveTapHand(head.TransformPoint({0, 0.13f, 0}), &head, PlayerControls::TapControlType::Pin);
+    controls->holdHandMovement->MoveHoldBodyPartHand(2);
+    Run(0.5f);
+    Shoot("player_view.png");
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* px = stbi_load((kShots / "player_view.png").string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(px, nullptr);
+    auto* cam = engine::Camera::main(runtime);
+    ASSERT_NE(cam, nullptr);
+    Vector3 doll = cam->WorldToScreenPoint(FindUnder(*FindUnder(rig, "Bones"), "spine_02")->transform().position());
+    int x = static_cast<int>(doll.x), y = h - 1 - static_cast<int>(doll.y);
+    ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "the doll is out of view";
+    const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+    EXPECT_FALSE(std::abs(p[0] - 140) < 15 && std::abs(p[2] - 242) < 15) << "no doll drawn in front of the camera";
+    stbi_image_free(px);
 }
 
 }  // namespace
