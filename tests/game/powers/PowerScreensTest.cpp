@@ -175,12 +175,20 @@ TEST(PowerScreens, PowerButtonOpensTheSlotCardWhoseSoulButtonBuysALevel) {
 TEST(PowerScreens, SkillListStaysUntilItsAffordableFirstEntryIsBought) {
     ShippedScreens w;
     w.Load();
-    auto* list = w.Get(kSkill).GetComponent<UpgradeUIManager>();
-    const int price = list->powerInformations[0].powerCost;
+    EXPECT_FALSE(w.Shown(kHome + "/SkillButton"));
+    const int price = w.Get(kSkill).GetComponent<UpgradeUIManager>()->powerInformations[0].powerCost;
     w.powers().UpdateSoulCount(price);
-    w.powers().CheckForNewUnlock();
-    w.Run(0.1f);
+
+    // The next home screen offers the skill list, its badge and the focus on it.
+    w.Load();
+    w.Run(0.2f);
+    EXPECT_TRUE(w.Shown(kHome + "/SkillButton/Badge"));
+    EXPECT_TRUE(w.Shown(kHome + "/SkillTutorialFocus"));
+    w.Press(kHome + "/SkillButton");
+    w.Run(0.05f);
     ASSERT_TRUE(w.Shown(kSkill));
+    EXPECT_FALSE(w.Shown(kHome + "/SkillButton"));
+    auto* list = w.Get(kSkill).GetComponent<UpgradeUIManager>();
 
     w.Press(kSkill + "/CloseButton");
     EXPECT_TRUE(w.Shown(kSkill));
