@@ -24,7 +24,7 @@ json Content(const std::string& relative) {
 
 // A level scene as a level file would write it: the managers, the interface prefab with the
 // game manager's buttons wired by the overrides of content/config/hud.json, and the services.
-json LevelFile() {
+json LevelFile(int levelType) {
     const json wiring = Content("config/hud.json");
     json gm = wiring["GameManager"];
     gm["type"] = "GameManager";
@@ -47,6 +47,8 @@ json LevelFile() {
         sound[s] = s;
     json tutorials = json::array();
     for (int i = 0; i < 8; ++i) tutorials.push_back({{"name", "Tutorial" + std::to_string(i)}, {"active", false}});
+    json overrides = wiring["overrides"];
+    overrides.push_back({{"path", ""}, {"components", {{"UIManager", {{"levelType", levelType}}}}}});
     json smoke = json::array();
     for (int i = 0; i < 8; ++i) smoke.push_back({{"name", "Smoke" + std::to_string(i)}, {"active", false}});
     return {
@@ -78,20 +80,22 @@ json LevelFile() {
              {{"name", "Store"}, {"components", {{{"type", "InAppManager"}, {"InAppRemoveAds", "com.voodoria.game.adsremove"}}}}},
              {{"name", "Settings"}, {"components", {{{"type", "SettingManager"}, {"settingsWindow", "services/Window"}}}}},
              {{"name", "Window"}, {"active", false}}}}},
-          {{"prefab", "HUD"}, {"id", "hud"}, {"overrides", wiring["overrides"]}}}}};
+          {{"prefab", "HUD"}, {"id", "hud"}, {"overrides", overrides}}}}};
 }
 
 struct HudLevel {
     flowtest::TempDir dir;
     engine::Runtime runtime{flowtest::FlowWorld::Options(dir.path)};
-    HudLevel() {
+    explicit HudLevel(int levelType = 0) {
         runtime.log().SetEchoLevel(engine::Log::Level::Error);
         RegisterGameTypes(runtime.types());
         runtime.sceneManager().Register(0, "Boot", [](engine::Scene& s) {
             auto& loader = s.CreateGameObject("LevelLoader").AddComponent<LevelLoader>();
             loader.finalLevelOrder.assign(LevelLoader::kLevelCount + 1, 1);
         });
-        runtime.sceneManager().Register(1, "Level", [](engine::Scene& s) { engine::SceneFile::Load(s, LevelFile()); });
+        runtime.sceneManager().Register(1, "Level", [levelType](engine::Scene& s) {
+            engine::SceneFile::Load(s, LevelFile(levelType));
+        });
         runtime.LoadSceneNow(0);
         runtime.Tick();
         runtime.Tick();
@@ -153,6 +157,13 @@ TEST(UIManagerHud, ThePrefabFillsEveryReferenceOfTheInterfaceAndTheLevelEnd) {
     EXPECT_TRUE(level.ui().mergePowerSelectionButton->activeSelf());
     EXPECT_TRUE(level.ui().removeAdsButton->activeSelf());
     EXPECT_TRUE(level.ui().levelBars[0]->gameObject().GetComponent<engine::Animation>()->IsPlaying("CurrentLevelBar"));
+
+    // A bonus level is the same prefab with its kind set by the scene.
+    HudLevel bonus(1);
+    EXPECT_EQ(bonus.ui().levelNumberTexts[0]->text, "BONUS LEVEL");
+    bonus.gm().StartTheGame();
+    EXPECT_TRUE(bonus.Find("BonusGemCounter").activeSelf());
+    EXPECT_FALSE(bonus.Find("LevelProgress").activeSelf());
 }
 
 TEST(UIManagerHud, ButtonsReachTheInterfaceTheGameManagerAndTheServices) {

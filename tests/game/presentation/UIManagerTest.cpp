@@ -356,3 +356,67 @@ TEST(UIManager, HitMarksAreCopiesUnderTheTemplatesParentAtThreeSizes) {
     l.ui->HitMark = {};
     EXPECT_EQ(l.ui->InstantiateHitMark(), nullptr);
 }
+
+TEST(UIManager, SinglePowerPanelLocksLaterPositionsAndActivatesThePickedPower) {
+    FlowWorld w;
+    w.config.controlUnlockNumber = 3;
+    w.config.extra = [](engine::Scene& s) {
+        UIManager& ui = *s.FindObjectOfType<UIManager>(true);
+        engine::GameObject* root = &ui.gameObject();
+        ui.PowerSelectionButton = &Make(s, "PowerButton", root, false);
+        ui.mergePowerSelectionButton = &Make(s, "MergeButton", root);
+        ui.PowerSelectionPanel = &Make(s, "PowerPanel", root, false);
+        for (int i = 0; i < 8; ++i) {
+            ui.lockedPowersUIInPanel.emplace_back(&Make(s, "Lock" + std::to_string(i), root, false));
+            ui.unlockPowerIconsInPanel.emplace_back(&WithChildren(s, "Icon" + std::to_string(i), 8, root));
+            ui.unlockedPowerGlowUIInPanel.emplace_back(&Make(s, "Glow" + std::to_string(i), root, false));
+            ui.powerUIOnSelectionButton.emplace_back(&Make(s, "OnButton" + std::to_string(i), root, false));
+        }
+    };
+    w.prefs().SetInt("powerIndex", 2);
+    Level l = w.Boot();
+    UIManager& ui = *l.ui;
+    ui.SetAutomatedPowerUIAtStart();
+    EXPECT_TRUE(ui.PowerSelectionButton->activeSelf());
+    EXPECT_FALSE(ui.mergePowerSelectionButton->activeSelf());
+    EXPECT_EQ(ShownIn(ui.lockedPowersUIInPanel), (std::vector<int>{3, 4, 5, 6, 7}));
+    EXPECT_EQ(ShownIn(ui.unlockPowerIconsInPanel), (std::vector<int>{0, 1, 2}));
+    // Under each unlocked icon, its power's own picture (the power order here is the catalogue).
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ui.unlockPowerIconsInPanel[i]->transform().GetChild(i)->gameObject().activeSelf());
+    EXPECT_EQ(ShownIn(ui.unlockedPowerGlowUIInPanel), std::vector<int>{2});  // the stored choice
+    EXPECT_EQ(ShownIn(ui.powerUIOnSelectionButton), std::vector<int>{2});
+    EXPECT_EQ(l.player->swipeControlType, PlayerControls::SwipeControlType::Knife);
+
+    ui.ActivePower(1);
+    EXPECT_EQ(ShownIn(ui.unlockedPowerGlowUIInPanel), std::vector<int>{1});
+    EXPECT_EQ(ShownIn(ui.powerUIOnSelectionButton), std::vector<int>{1});
+    EXPECT_EQ(l.player->playerSelectedControl, PlayerControls::PlayerControlStat::Hold);
+    EXPECT_EQ(w.prefs().GetInt("powerIndex"), 1);
+
+    ui.TogglePowerPanel();
+    EXPECT_TRUE(ui.PowerSelectionPanel->activeSelf());
+    ui.ToggleMergedPowerPanel();
+    EXPECT_FALSE(ui.PowerSelectionPanel->activeSelf());
+}
+
+TEST(UIManager, EnemyTutorialOnlyAtLevelTwelve) {
+    for (int level : {11, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        FlowWorld w;
+        w.config.extra = [level](engine::Scene& s) {
+            UIManager& ui = *s.FindObjectOfType<UIManager>(true);
+            s.FindObjectOfType<GameManager>(true)->levelNumber = level;
+            auto& texts = Make(s, "EnemyTutorial", &ui.gameObject());
+            Anim(WithChildren(s, "Text", 2, &texts));
+            ui.enemyTutorialTexts = &texts;
+        };
+        Level l = w.Boot();
+        l.gm->StartTheGame();
+        engine::GameObject& text = l.ui->enemyTutorialTexts->transform().GetChild(0)->gameObject();
+        EXPECT_EQ(text.activeSelf(), level == 12);
+        EXPECT_EQ(text.transform().GetChild(1)->gameObject().activeSelf(), level == 12);
+        l.ui->ScaleOutEnemyTutorial();  // the first wave switch
+        EXPECT_EQ(text.GetComponent<engine::Animation>()->IsPlaying("TextOut"), level == 12);
+        EXPECT_FALSE(l.ui->enemyTutorialActivated);
+    }
+}
