@@ -72,39 +72,6 @@ constexpr int kBlastDamage = 200;
 constexpr int kWholeBodyDeath = 6;
 constexpr float kBlastUpwardModifier = 5;
 
-// The burn effect grows its fields with the fire work; until it has them, the burn only
-// drives the enemy's own state.
-template <class F>
-bool FireHasPartSelected(F& fire) {
-    if constexpr (requires { fire.enemyBoneSelected; })
-        return fire.enemyBoneSelected;
-    else
-        return false;
-}
-
-template <class F>
-void StartFire(F& fire) {
-    if constexpr (requires { fire.StartFire(); }) fire.StartFire();
-}
-
-template <class F>
-void SelectFirePart(F& fire, int part) {
-    if constexpr (requires {
-                      fire.particleRefs.size();
-                      fire.burnPart = part;
-                      fire.particleCount = kFlameCap;
-                      fire.enemyBoneSelected = true;
-                  }) {
-        if (part < 0 || part >= static_cast<int>(fire.particleRefs.size())) {
-            fire.enemyBoneSelected = false;
-            return;
-        }
-        fire.burnPart = part;
-        fire.particleCount = kFlameCap;
-        fire.enemyBoneSelected = true;
-    }
-}
-
 template <class T>
 T* At(const std::vector<engine::Ref<T>>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
@@ -373,8 +340,15 @@ void EnemyController::BurnBodyPart(int partNumber) {
     SetAnimNumber(burnAnimation);
     if (!fireParticleHandler) return;
     FireParticleHandler& fire = *fireParticleHandler;
-    if (partNumber != kNoBodyPart && !FireHasPartSelected(fire)) StartFire(fire);
-    SelectFirePart(fire, partNumber);
+    if (partNumber != kNoBodyPart && !fire.enemyBoneSelected) fire.StartFire();
+    // Off the doll (100), or a part the effect has no flames for, nothing is selected.
+    if (partNumber < 0 || partNumber >= static_cast<int>(fire.particleRefs.size())) {
+        fire.enemyBoneSelected = false;
+        return;
+    }
+    fire.burnPart = partNumber;
+    fire.particleCount = kFlameCap;
+    fire.enemyBoneSelected = true;
 }
 
 void EnemyController::DeselectDuringBurn() {

@@ -260,6 +260,8 @@ TEST(EnemyReactions, BurningStopsTheEnemyUntilTheFingerLifts) {
         SCOPED_TRACE(part);
         ReactionLevel level(Kind::Normal, 1);
         EnemyController& e = level.e();
+        FireParticleHandler& fire = *e.fireParticleHandler;
+        level.p.health->startHealth = level.p.health->currentHealth = 1000;
         e.CallToMoveEnemy();
         level.RunFor(0.5);
         float z = level.p.body->position().z;
@@ -274,6 +276,15 @@ TEST(EnemyReactions, BurningStopsTheEnemyUntilTheFingerLifts) {
         EXPECT_EQ(level.face(), 1);
         EXPECT_TRUE(level.standing());  // fire does not knock down
         EXPECT_NEAR(level.p.body->position().z, z, 0.05f);  // no step while burning
+        // Only a touched doll part sets the effect burning, capped at 25 flames on that part.
+        EXPECT_EQ(fire.enemyBoneSelected, part != 100);
+        if (part != 100) {
+            EXPECT_EQ(fire.burnPart, part);
+            EXPECT_EQ(fire.particleCount, 25);
+            EXPECT_LT(level.p.health->currentHealth, 1000);
+        } else {
+            EXPECT_EQ(level.p.health->currentHealth, 1000);
+        }
 
         e.DeselectDuringBurn();
         EXPECT_EQ(level.face(), 0);

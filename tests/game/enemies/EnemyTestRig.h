@@ -163,7 +163,7 @@ public:
         voice.laughSounds = {"laugh"};
         voice.stabHurtSounds = {"stab"};
         voice.chokeSound = "choke";
-        root.AddComponent<FireParticleHandler>();
+        root.AddComponent<FireParticleHandler>().particleRefs.resize(6);
 
         GameObject& body = scene.CreateGameObject("Body", &root.transform());
         body.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
