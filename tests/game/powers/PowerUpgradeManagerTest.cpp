@@ -297,3 +297,19 @@ TEST(PowerUpgradeManager, SkullParticleIsRemovedHalfASecondLater) {
     w.Run(0.2f);
     EXPECT_FALSE(ref);
 }
+
+TEST(PowerUpgradeManager, PowerOfNoControlTypeHasNoLevelOrPriceButAnUpgradeStillPaysAndSaves) {
+    PowersWorld w;
+    w.Load();
+    PowerOrderManager::instance->staticPowerOrder[2].powerType = PlayerControls::PlayerControlStat::None;  // Knife
+    EXPECT_EQ(w.powers->GetPowerLevel(2), 0);
+    EXPECT_EQ(w.powers->GetPowerCost(2), 0);
+    EXPECT_FALSE(w.powers->GetPowerUnlockInfo(2));
+
+    w.powers->UpdateSoulCount(50);
+    w.powers->UpgradePower(2, 20);
+    EXPECT_EQ(Levels(*w.powers), std::vector<int>(8, 1));
+    EXPECT_EQ(w.powers->soulCount, 30);
+    EXPECT_EQ(StoredUpgrades(w).soulCount, 30);
+    EXPECT_TRUE(w.Shown("Popup"));
+}
