@@ -191,7 +191,6 @@ private:
     void ShowHurtFace(bool backToRest);
     void PushSpine(size_t index, const engine::Vector3& impulse);
     void SpawnDetachedCopy(const engine::Ref<engine::GameObject>& original);
-    bool IsBodyPart(int part) const { return part >= 0 && part <= 5; }
 
     void SetAnimNumber(int value);
     void SetRagdollAlive(bool alive);
