@@ -55,6 +55,17 @@ void RegisterScenes(engine::Runtime& runtime) {
     }
 }
 
+// The power screens ship as one object tree in content/config/powers.json; levels place it by name.
+void DefinePowerScreens(engine::Runtime& runtime) {
+    const auto file = runtime.options().contentDirectory / "config" / "powers.json";
+    std::ifstream in(file);
+    if (!in) throw engine::SceneFileError("no power screens " + file.string());
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("PowerScreens") || !j["PowerScreens"].is_object())
+        throw engine::SceneFileError("power screens " + file.string() + ": expected {\"PowerScreens\": {...}}");
+    runtime.prefabs().Define("PowerScreens", j["PowerScreens"]);
+}
+
 bool WriteSummary(const std::string& target, const nlohmann::json& summary) {
     const std::string text = summary.dump() + "\n";
     if (target == "-") {
@@ -99,6 +110,7 @@ int main(int argc, char** argv) {
         runtime.screen() = {opt.width, opt.height};
         RegisterGameTypes(runtime.types());
         RegisterContentPrefabs(runtime);
+        DefinePowerScreens(runtime);
         runtime.system<engine::PlayerPrefs>();
 
         if (opt.input) {
