@@ -222,6 +222,17 @@ TEST(EnemyReactions, HammerHitsArmourAnywhereAndFellsEveryKindWithItsOwnDirectio
         level.RunFor(2.1);
         EXPECT_TRUE(level.standing());
     }
+
+    // A hammer kill severs at the struck part; the rest of the swing lands on a switched-off body.
+    ReactionLevel level;
+    EnemyController& e = level.e();
+    level.p.health->currentHealth = 20;
+    level.Run(e.HammerAttack({0, 0, 1}, 4));
+    EXPECT_TRUE(e.IsDead());
+    EXPECT_FALSE(e.gameObject().activeSelf());
+    level.RunFor(2.5);
+    EXPECT_FALSE(e.gameObject().activeSelf());
+    EXPECT_FALSE(level.standing());
 }
 
 TEST(EnemyReactions, RefusedArmourHitOnlyLaughsAndShowsTheBoardForTwoSeconds) {
