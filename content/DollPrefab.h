@@ -5,8 +5,9 @@
 // (the doll is dressed the same way), and its skins: two materials (body, head) and a set of
 // hidden props per skin.
 //
-//   Doll                  SkinActivator, DollPropActivator, DollRagdollActivator (when present)
-//     Bones               the bones in bone order ("pelvis", ..., each "Props_i" under it)
+//   Doll                  DollPropActivator, SkinActivator, DollRagdollActivator
+//     Bones               the bones in bone order ("pelvis", ..., each "Props_i" under it),
+//                         each with BodyPartData; the skin props under "head/SkinProps"
 //     Skin                SkinnedMeshRenderer (slot 0 body, slot 1 head)
 //     FixedPoints         one pin point per bone (switched off)
 

@@ -53,6 +53,8 @@ GameObject& Board(HumanoidBuilder& b, const std::string& name, Transform& parent
     GameObject& board = b.Child(name, parent, at);
     board.SetLayer(RigLayers::kUi);
     board.transform().SetLocalScale(Vector3(0.005f));
+    // A canvas reads from behind its +z, and the enemy's +z faces the camera.
+    board.transform().SetLocalEulerAngles({0, 180, 0});
     auto& rect = board.AddComponent<engine::RectTransform>();
     rect.sizeDelta = size;
     auto& canvas = board.AddComponent<engine::Canvas>();
@@ -334,7 +336,15 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
         for (int bone : part.bones) colliders.colliderRefs.emplace_back(bones.colliders[bone]);
         controller.partCollidersForHoldControl.push_back(colliders);
 
-        GameObject& marker = b.Child("HitMarker_" + part.name, main, rig.ragdoll[part.main].collider.center);
+        // The armour's weak spot: a target on the front of the part, shown when chosen.
+        static const std::vector<RigDescription::Shape> target = {
+            {{engine::PrimitiveType::Cylinder, {0.12f, 0.01f, 0.12f}, {0, 0, 0}, {90, 0, 0}, 0}, "Red"},
+            {{engine::PrimitiveType::Cylinder, {0.08f, 0.012f, 0.08f}, {0, 0, 0.001f}, {90, 0, 0}, 0}, "White"},
+            {{engine::PrimitiveType::Cylinder, {0.04f, 0.014f, 0.04f}, {0, 0, 0.002f}, {90, 0, 0}, 0}, "Red"}};
+        GameObject& marker = b.Shapes("HitMarker_" + part.name, main, target);
+        const auto& c = rig.ragdoll[part.main].collider;
+        float front = c.type == RigDescription::ColliderType::Box ? c.size.z * 0.5f : c.radius;
+        marker.transform().SetLocalPosition(c.center + Vector3(0, 0, front + 0.01f));
         marker.SetActive(false);
         controller.tapHitMarkForArmourEnemy.emplace_back(&marker);
 

@@ -139,11 +139,21 @@ TEST_F(RigScreenshot, DollInEachSkin) {
 
 TEST_F(RigScreenshot, PlayerViewWithTheDollBeforeTheEnemies) {
     GameObject& rig = Spawn("PlayerRig");
+    std::vector<GameObject*> enemies;
     for (int i = 0; i < 3; ++i) {
         GameObject& e = Spawn("Enemy");
         e.transform().SetPosition({(i - 1) * 1.4f, 0, 7.0f + i});
         e.transform().SetEulerAngles({0, 180, 0});
         e.GetComponent<PropActivator>()->enemyHair = static_cast<PropActivator::EnemyHairType>(i + 1);
+        if (i == 0) {
+            e.GetComponent<EnemyController>()->enemyBehaviorType = EnemyController::EnemyBehaviorType::Armour;
+            e.GetComponent<PropActivator>()->enemySkinType = PropActivator::EnemyType::Amoured1BlackGold;
+        }
+        if (i == 2) {
+            e.GetComponent<EnemyController>()->enemyBehaviorType = EnemyController::EnemyBehaviorType::Shooter;
+            e.GetComponent<PropActivator>()->enemySkinType = PropActivator::EnemyType::ShooterTerrorist;
+        }
+        enemies.push_back(&e);
     }
     Run(0.6f);
     // A pin strike under way on the doll's head, a hand holding its left arm.
@@ -151,6 +161,8 @@ TEST_F(RigScreenshot, PlayerViewWithTheDollBeforeTheEnemies) {
     engine::Transform& head = FindUnder(*FindUnder(rig, "Bones"), "head")->transform();
     controls->tapHandMovement->MoveTapHand(head.TransformPoint({0, 0.13f, 0}), &head, PlayerControls::TapControlType::Pin);
     controls->holdHandMovement->MoveHoldBodyPartHand(2);
+    // The armoured enemy taunts with its board.
+    enemies[0]->GetComponent<EnemyController>()->armourCanvas->SetActive(true);
     Run(0.5f);
     Shoot("player_view.png");
 
