@@ -55,7 +55,7 @@ nlohmann::json ReadJson(const fs::path& p) {
 nlohmann::json Autoplay(const fs::path& dataDir, const std::string& extra) {
     const fs::path summary = dataDir / "summary.json";
     // The frame cap only stops a run that stopped winning; 3 levels take far fewer frames.
-    auto [code, out] = Shell(std::string(VOODORIA_EXE) + " --headless --autoplay --frames 60000 --data-dir " +
+    auto [code, out] = Shell(std::string(VOODORIA_EXE) + " --headless --autoplay --frames 20000 --data-dir " +
                            dataDir.string() + " --summary " + summary.string() + " " + extra + " 2>&1");
     EXPECT_EQ(code, 0) << out;
     return ReadJson(summary);

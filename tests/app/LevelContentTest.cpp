@@ -1,0 +1,157 @@
+// The shipped boot scene and level scenes, loaded headless the way the game loads them: every
+// position of the level order leads to a level that holds what a level needs.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentPrefabs.h"
+#include "engine/anim/SplinePath.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "game/GameTypes.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyWaveController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelLoader.h"
+#include "game/flow/SplineManager.h"
+#include "game/meta/DollShopManager.h"
+#include "game/player/PlayerControls.h"
+#include "game/player/PropActivator.h"
+#include "game/powers/InLevelPowerSelection.h"
+#include "game/powers/PowerOrderManager.h"
+#include "game/powers/PowerUpgradeManager.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/presentation/SlowMotionManager.h"
+#include "game/presentation/SoundManager.h"
+#include "game/presentation/UIManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kContent = VOODORIA_CONTENT_DIR;
+
+nlohmann::json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in);
+}
+
+class LevelContent : public ::testing::Test {
+protected:
+    fs::path dataDir = fs::temp_directory_path() / ("voodoria-levels-" + std::to_string(std::random_device{}()));
+    engine::Runtime runtime{Options(dataDir)};
+    std::vector<std::string> scenes = ReadJson(kContent / "scenes/build.json")["scenes"].get<std::vector<std::string>>();
+
+    LevelContent() {
+        runtime.log().SetEchoLevel(engine::Log::Level::Silent);
+        RegisterGameTypes(runtime.types());
+        RegisterContentPrefabs(runtime);
+        runtime.prefabs().Define("PowerScreens", ReadJson(kContent / "config/powers.json")["PowerScreens"]);
+        for (size_t i = 0; i < scenes.size(); ++i)
+            runtime.sceneManager().Register(static_cast<int>(i), (kContent / "scenes" / scenes[i]).string());
+    }
+    ~LevelContent() override {
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+    static engine::RuntimeOptions Options(const fs::path& dir) {
+        fs::create_directories(dir);
+        engine::RuntimeOptions o;
+        o.dataDirectory = dir;
+        return o;
+    }
+    engine::Scene& scene() { return runtime.activeScene(); }
+    template <class T>
+    int Count() {
+        return static_cast<int>(scene().FindObjectsOfType<T>(true).size());
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelContent, TheLevelOrderHasFortyPositionsOnLevelScenes) {
+    runtime.LoadSceneNow(0);
+    LevelLoader* loader = scene().FindObjectOfType<LevelLoader>(true);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_EQ(loader->finalLevelOrder.size(), 41u);
+    std::set<int> used;
+    for (int p = 1; p <= 40; ++p) {
+        const int index = loader->finalLevelOrder[p];
+        EXPECT_GE(index, 1) << "position " << p << " loads the boot scene";
+        EXPECT_LT(index, static_cast<int>(scenes.size())) << "position " << p;
+        used.insert(index);
+    }
+    EXPECT_EQ(used.size(), scenes.size() - 1) << "every level scene is in the order";
+}
+
+// Each level: the scene singletons once each, a route of 2 to 4 points with a stop trigger per
+// point it travels to, enemies at every point, the ground and the side limits.
+TEST_F(LevelContent, EveryLevelHoldsARouteWavesAndTheSceneSingletons) {
+    std::set<EnemyController::EnemyBehaviorType> kinds;
+    std::set<PropActivator::EnemyType> looks;
+    int withJump = 0, startingAtFirstPoint = 0;
+    for (size_t i = 1; i < scenes.size(); ++i) {
+        SCOPED_TRACE(scenes[i]);
+        ASSERT_NO_THROW(runtime.LoadSceneNow(static_cast<int>(i)));
+        runtime.Tick();
+        EXPECT_EQ(Count<GameManager>(), 1);
+        EXPECT_EQ(Count<UIManager>(), 1);
+        EXPECT_EQ(Count<SoundManager>(), 1);
+        EXPECT_EQ(Count<SplineManager>(), 1);
+        EXPECT_EQ(Count<EnemyWaveController>(), 1);
+        EXPECT_EQ(Count<PlayerControls>(), 1);
+        EXPECT_EQ(Count<PowerUpgradeManager>(), 1);
+        EXPECT_EQ(Count<PowerOrderManager>(), 1);
+        EXPECT_EQ(Count<InLevelPowerSelection>(), 1);
+        EXPECT_EQ(Count<DollShopManager>(), 1);
+        EXPECT_EQ(Count<ParticleManager>(), 1);
+        EXPECT_EQ(Count<SlowMotionManager>(), 1);
+
+        EnemyWaveController* waves = EnemyWaveController::instance.get();
+        ASSERT_NE(waves, nullptr);
+        EXPECT_GE(waves->pointCount(), 2);
+        EXPECT_LE(waves->pointCount(), 4);
+        for (const auto& point : waves->enemyListByPoints) {
+            EXPECT_FALSE(point.enemyControllers.empty());
+            for (const auto& e : point.enemyControllers) {
+                kinds.insert(e->enemyBehaviorType);
+                if (e->propActivator) looks.insert(e->propActivator->enemySkinType);
+            }
+        }
+
+        SplineManager* route = SplineManager::instance.get();
+        ASSERT_NE(route, nullptr);
+        int stops = 0, jumps = 0;
+        for (const auto& path : route->splines)
+            for (const auto& t : path->triggers)
+                for (const auto& c : t.onCross.calls) {
+                    stops += c.method == "StopPlayerAtThisPoint";
+                    jumps += c.method == "Jump";
+                }
+        EXPECT_EQ(stops, waves->pointCount() - (route->followAtStart ? 0 : 1));
+        withJump += jumps > 0;
+        startingAtFirstPoint += !route->followAtStart;
+
+        engine::GameObject* ground = scene().FindWithTag("Ground");
+        ASSERT_NE(ground, nullptr);
+        EXPECT_NE(ground->GetComponent<engine::Collider>(), nullptr);
+        EXPECT_NE(scene().FindWithTag("SideLimits"), nullptr);
+        EXPECT_NE(scene().FindWithTag("Crate"), nullptr);
+    }
+    using Kind = EnemyController::EnemyBehaviorType;
+    for (Kind k : {Kind::Normal, Kind::Armour, Kind::Shooter, Kind::Zombie}) EXPECT_TRUE(kinds.count(k)) << int(k);
+    EXPECT_GE(looks.size(), 6u);
+    EXPECT_GE(withJump, 1);
+    EXPECT_GE(startingAtFirstPoint, 1);
+    for (const auto& line : runtime.log().lines())
+        EXPECT_FALSE(line.level >= engine::Log::Level::Error) << line.text;
+}
