@@ -150,7 +150,7 @@ TEST(UIManagerHud, ThePrefabFillsEveryReferenceOfTheInterfaceAndTheLevelEnd) {
 
     for (const char* clip : {"CurrentLevelBar", "GemTextReward", "Out", "TextOut", "Shake", "PowerUnlock", "NewPowerUnlock",
                              "DarkToColor2", "PlayerWeaponSelectionExit", "ScaleHighlightOnce", "ShopOut", "ShopHandIn",
-                             "ShopHandOut", "TopUIUP", "TopUIDown"})
+                             "ShopHandOut", "TopUIUP", "TopUIDown", "HomeOut"})
         EXPECT_TRUE(level.runtime.system<engine::AnimationLibrary>().HasClip(clip)) << clip;
 
     EXPECT_EQ(level.ui().levelNumberTexts[0]->text, "LEVEL 1");
@@ -182,8 +182,16 @@ TEST(UIManagerHud, ButtonsReachTheInterfaceTheGameManagerAndTheServices) {
 
     level.Press("TopBar/SettingsButton");
     EXPECT_TRUE(level.runtime.activeScene().FindObjectOfType<SettingManager>()->settingsWindow->activeSelf());
-    level.Press("RemoveAdsButton");
+    level.Press("Home/RemoveAdsButton");
     EXPECT_TRUE(level.runtime.log().Contains("Purchase failed, product not initialized."));
+
+    // The play prompt starts the run and sends the home menus away.
+    ui.ActiveTapToPlay();
+    level.Press("Home/TapToPlay");
+    EXPECT_EQ(level.gm().gameState, GameManager::GameState::Running);
+    level.Run(0.3f);
+    EXPECT_FALSE(level.Find("Home").activeSelf());
+    EXPECT_TRUE(level.Find("TopBar").activeSelf());
 }
 
 TEST(UIManagerHud, ALevelEndThroughThePrefabCollectsFliesAndRestarts) {
