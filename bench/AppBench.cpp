@@ -88,7 +88,8 @@ void BM_Game_AutoplayLevel(benchmark::State& state) {
             state.SkipWithError("the autoplay run did not complete its level");
             return;
         }
-        state.SetIterationTime(r.wallSeconds);
+        // The run itself, as the game measured it (start-up and exit not included).
+        state.SetIterationTime(s.value("wall_seconds", r.wallSeconds));
         simPerWall = s.value("sim_seconds", 0.0) / std::max(1e-9, s.value("wall_seconds", 1.0));
         peak = std::max(peak, r.peakMiB);
     }
