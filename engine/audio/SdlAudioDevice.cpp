@@ -1,10 +1,13 @@
 #include "engine/audio/SdlAudioDevice.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/platform/WindowLibraryAllocations.h"
 
 namespace engine {
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(AudioMixer& mixer, std::string& error, int rate) {
+    // Under a desktop session SDL's audio start-up keeps D-Bus allocations for the process's life.
+    WindowLibraryAllocations quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
