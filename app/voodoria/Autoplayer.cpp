@@ -103,7 +103,6 @@ void Autoplayer::Attack(PlayerControls& controls) {
     const int part = kParts[nextPart_++ % std::size(kParts)];
     Vector2 at;
     if (!DollPoint(controls, part, at) && !DollPoint(controls, 1, at)) return Pause(10);
-    ++attacks_;
     switch (controls.playerSelectedControl) {
         case PlayerControls::PlayerControlStat::Hold: {
             // Grab, lift the enemy high and slam it down, a few times over.
@@ -134,7 +133,6 @@ void Autoplayer::Attack(PlayerControls& controls) {
 }
 
 void Autoplayer::Tap(Vector2 at, int pauseFrames) {
-    ++taps_;
     steps_.push_back({false, at});
     steps_.push_back({true, at});
     steps_.push_back({true, at});

@@ -21,10 +21,6 @@ public:
 
     void BeforeUpdate() override;
 
-    // Gestures started so far, for tests and the summary.
-    int taps() const { return taps_; }
-    int attacks() const { return attacks_; }
-
 private:
     struct Step {
         bool held;
@@ -45,7 +41,5 @@ private:
     std::deque<Step> steps_;
     bool held_ = false;
     engine::Vector2 position_{0, 0};
-    int taps_ = 0;
-    int attacks_ = 0;
     int nextPart_ = 0;
 };
