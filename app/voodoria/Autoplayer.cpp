@@ -119,12 +119,14 @@ void Autoplayer::Attack(PlayerControls& controls) {
             break;
         }
         case PlayerControls::PlayerControlStat::Swipe: {
-            // From beside the doll across the part, never starting on the doll itself.
-            const float w = static_cast<float>(runtime().screen().width);
-            const Vector2 from(std::max(4.0f, at.x - w * 0.35f), at.y + 20);
-            const Vector2 to(std::min(w - 4, at.x + w * 0.35f), at.y - 20);
+            // From just beside the doll across the part: a press on the doll would be a tap, and
+            // the stroke starts where the finger first moves.
+            Vector2 centre = at;
+            DollPoint(controls, 1, centre);
+            const Vector2 from(centre.x - 130, at.y + 10);
+            const Vector2 to(centre.x + 130, at.y - 10);
             steps_.push_back({false, from});
-            Drag(from, to, 12, 0, true);
+            Drag(from, to, 5, 0, true);  // quick: slow strokes do not count as swipes
             Pause(kAfterTap * 3);
             break;
         }
