@@ -1,6 +1,7 @@
 #include "Autoplayer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -9,6 +10,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/HealthBarHandler.h"
 #include "game/flow/GameManager.h"
 #include "game/player/BodyPartData.h"
 #include "game/player/PlayerControls.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr int kAfterButton = 30;
 // Frames between two attacks: quick, but the game sees every press and release.
 constexpr int kAfterTap = 6;
+// Attacks in a row that leave the focused enemy's health alone before another power is tried.
+constexpr int kFruitlessAttacks = 6;
 
 }  // namespace
 
@@ -46,7 +51,8 @@ void Autoplayer::Plan() {
     if (!gm || &gm->scene() != &runtime().activeScene()) return Pause(1);  // the boot scene
     switch (gm->gameState) {
         case GameManager::GameState::HomeScreen:
-            if (!TapButton("PlayButton") && !TapButton("TapToPlay")) Pause(10);
+            // A popup (a new weapon, the shop) covers the home screen: close it first.
+            if (!TapButton("CloseButton") && !TapButton("PlayButton") && !TapButton("TapToPlay")) Pause(10);
             break;
         case GameManager::GameState::Running:
             if (PlayerControls* controls = PlayerControls::instance.get()) Attack(*controls);
@@ -70,15 +76,41 @@ engine::GameObject* Autoplayer::FindShown(engine::GameObject& root, std::string_
 }
 
 bool Autoplayer::TapButton(std::string_view name) {
+    for (engine::GameObject* root : runtime().activeScene().roots())
+        if (TapButtonUnder(*root, name)) return true;
+    return false;
+}
+
+bool Autoplayer::TapButtonUnder(engine::GameObject& root, std::string_view name) {
+    engine::GameObject* go = FindShown(root, name);
+    if (!go) return false;
+    auto* button = go->GetComponent<engine::Button>();
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!button || !rect || !button->IsInteractable()) return false;
+    const auto corners = rect->GetWorldCorners();
+    Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}, kAfterButton);
+    return true;
+}
+
+bool Autoplayer::SwitchPowerIfFruitless(PlayerControls& controls) {
+    const EnemyController& enemy = *controls.enemyController;
+    const int health = enemy.healthHandler ? enemy.healthHandler->currentHealth : 0;
+    if (enemy.GetInstanceID() != watchedEnemy_ || health != watchedHealth_) {
+        watchedEnemy_ = enemy.GetInstanceID();
+        watchedHealth_ = health;
+        fruitlessAttacks_ = 0;
+        return false;
+    }
+    if (++fruitlessAttacks_ < kFruitlessAttacks) return false;
+    fruitlessAttacks_ = 0;
     for (engine::GameObject* root : runtime().activeScene().roots()) {
-        engine::GameObject* go = FindShown(*root, name);
-        if (!go) continue;
-        auto* button = go->GetComponent<engine::Button>();
-        auto* rect = go->GetComponent<engine::RectTransform>();
-        if (!button || !rect || !button->IsInteractable()) return false;
-        const auto corners = rect->GetWorldCorners();
-        Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}, kAfterButton);
-        return true;
+        engine::GameObject* panel = FindShown(*root, "InLevelPowerPanel");
+        if (!panel) continue;
+        for (int i = 0; i < 3; ++i) {
+            const int slot = nextSlot_;
+            nextSlot_ = (nextSlot_ + 1) % 3;
+            if (TapButtonUnder(*panel, "Slot" + std::to_string(slot))) return true;
+        }
     }
     return false;
 }
@@ -98,6 +130,7 @@ bool Autoplayer::DollPoint(PlayerControls& controls, int bodyPart, Vector2& out)
 
 void Autoplayer::Attack(PlayerControls& controls) {
     if (!controls.playerCanControl || !controls.enemyController) return Pause(5);
+    if (SwitchPowerIfFruitless(controls)) return;
     // Head, spine, arms and legs in turn, so every kind of reaction is seen.
     static constexpr int kParts[] = {1, 0, 2, 4, 1, 3, 5, 0};
     const int part = kParts[nextPart_++ % std::size(kParts)];

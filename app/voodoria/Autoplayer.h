@@ -4,6 +4,7 @@
 // tapping the doll's parts, grabbing and dragging one, or swiping across the doll. Everything it
 // does follows frame counts, so a seeded run plays the same way every time.
 
+#include <cstdint>
 #include <deque>
 #include <string_view>
 
@@ -29,6 +30,11 @@ private:
 
     void Plan();
     bool TapButton(std::string_view name);
+    // Taps a button found under `root` (any shown one of that name), false when there is none.
+    bool TapButtonUnder(engine::GameObject& root, std::string_view name);
+    // When attacks stop hurting the focused enemy (an armoured one shrugs off some powers),
+    // picks the next power slot of the in-level panel, as a person would.
+    bool SwitchPowerIfFruitless(PlayerControls& controls);
     void Attack(PlayerControls& controls);
     void Tap(engine::Vector2 at, int pauseFrames);
     // Pointer held from `from` to `to`, then kept there; lifted at the end when release is set.
@@ -42,4 +48,8 @@ private:
     bool held_ = false;
     engine::Vector2 position_{0, 0};
     int nextPart_ = 0;
+    uint64_t watchedEnemy_ = 0;  // instance id of the focused enemy last attacked
+    int watchedHealth_ = -1;
+    int fruitlessAttacks_ = 0;
+    int nextSlot_ = 1;
 };
