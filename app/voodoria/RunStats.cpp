@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/enemies/EnemyController.h"
+#include "game/enemies/EnemyWaveController.h"
 #include "game/flow/GameManager.h"
 #include "game/powers/PowerUpgradeManager.h"
 
@@ -33,8 +34,12 @@ void RunStats::AfterFrame() {
         if (gm->gameState == GameManager::GameState::GameOver) ++gameOvers_;
         lastState_ = state;
     }
-    for (EnemyController* e : runtime_.activeScene().FindObjectsOfType<EnemyController>(true))
-        if (e->IsDead() && deadEnemies_.insert(e->GetInstanceID()).second) ++kills_;
+    // Enemies are placed in the level and listed by the wave controller; a scan of the whole
+    // scene (thousands of interface objects) every frame would cost more than the game.
+    if (const EnemyWaveController* waves = EnemyWaveController::instance.get())
+        for (const auto& point : waves->enemyListByPoints)
+            for (const auto& e : point.enemyControllers)
+                if (e && e->IsDead() && deadEnemies_.insert(e->GetInstanceID()).second) ++kills_;
 }
 
 bool RunStats::levelLeft() const {
