@@ -385,8 +385,10 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
 
     // Templates spawned as copies; they play once and clean up after themselves.
     templates.SetActive(false);
-    GameObject& knuckle = b.Child("KnuckleParticle", templates.transform());
+    // The knuckle copy is made under its template's parent, so that parent must stay switched on.
+    GameObject& knuckle = b.Child("KnuckleParticle", root.transform());
     RigEffects::AddBurst(knuckle, {engine::Color(1, 0.95f, 0.6f, 1), 24, 3, 0.1f, 0.4f, 0, 0.05f});
+    knuckle.SetActive(false);
     GameObject& knife = b.Child("KnifeAttackParticle", templates.transform());
     RigEffects::AddBurst(knife, {engine::Color(0.8f, 0.02f, 0.02f, 1), 36, 4, 0.06f, 0.5f, 1.2f, 0.03f});
     GameObject& hammer = b.Child("HammerParticleEffect", templates.transform());

@@ -103,6 +103,9 @@ TEST_F(RigTest, EnemyHasOneEntryPerBodyPartInEveryListAndItsReferencesPointIntoT
                                                       c->hammerParticleEffect.get(), c->SoulParticle.get()})
         EXPECT_TRUE(o && Under(o, enemy));
     EXPECT_EQ(c->enemyAnimator->controller, "EnemyHumanoid");
+    // Knuckle hits are copied under the template's parent, which must be on for them to show.
+    EXPECT_FALSE(c->KnuckleParticle->activeSelf());
+    EXPECT_TRUE(c->KnuckleParticle->transform().parent()->gameObject().activeInHierarchy());
     EXPECT_EQ(c->enemyRbTrans->gameObject().GetComponent<engine::Rigidbody>()->isKinematic(), true);
     // Set-up looks these up itself: they must sit where it looks.
     EXPECT_EQ(enemy.GetComponentInChildren<EnemyFaceManager>(true), c->enemyFaceManager.get());
