@@ -177,7 +177,14 @@ RenderFrame RenderSystem::BuildFrame() {
 void RenderSystem::Render() {
     if (!backend_->draws()) {
         // Nothing is drawn, but the overlay providers still run as they would with a window.
-        if (!providers_.empty()) FillOverlay(frame_.overlay);
+        if (!providers_.empty()) {
+            struct Reset {
+                bool& flag;
+                ~Reset() { flag = false; }
+            } reset{discardingOverlay_};
+            discardingOverlay_ = true;
+            FillOverlay(frame_.overlay);
+        }
         return;
     }
     Compact();

@@ -35,6 +35,9 @@ public:
     using OverlayId = uint64_t;
     OverlayId AddOverlayProvider(std::function<void(DrawList2D&)> provider);
     void RemoveOverlayProvider(OverlayId id);
+    // True while providers run for a frame nobody will see (no display): they may keep their
+    // state current and skip building what would be drawn.
+    bool discardingOverlay() const { return discardingOverlay_; }
 
     // Saves the last drawn frame as PNG; false with a reason (always so for the null backend).
     bool Screenshot(const std::filesystem::path& path, std::string* error = nullptr);
@@ -74,6 +77,7 @@ private:
     };
     std::vector<Provider> providers_;
     OverlayId nextProvider_ = 1;
+    bool discardingOverlay_ = false;
     RenderFrame frame_;  // reused so its lists keep their capacity
     std::vector<Renderer::WorldShape> shapes_;
     uint64_t framesDrawn_ = 0;

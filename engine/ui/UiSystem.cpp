@@ -153,61 +153,75 @@ UiSystem::Item UiSystem::MakeItem(const RectTransform::Rect& rect, const Matrix4
     return item;
 }
 
-void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f) {
-    st.active = st.active && go.activeSelf();
-    if (st.active) {
-        // One pass over the components: this runs for every element every frame.
-        RectMask2D* mask = nullptr;
-        Dropdown* dropdown = nullptr;
-        size_t firstGraphic = f.items.size();
-        for (const auto& owned : go.components()) {
-            Component* c = owned.get();
-            if (!c->enabled() || c == &go.transform()) continue;
-            const std::string_view type = c->TypeName();
-            if (type == CanvasGroup::kTypeName) {
-                auto* g = static_cast<CanvasGroup*>(c);
-                if (g->ignoreParentGroups) {
-                    st.alpha = g->alpha;
-                    st.raycast = g->blocksRaycasts;
-                } else {
-                    st.alpha *= g->alpha;
-                    st.raycast = st.raycast && g->blocksRaycasts;
-                }
-            } else if (type == RectMask2D::kTypeName) {
-                mask = static_cast<RectMask2D*>(c);
-            } else if (type == Dropdown::kTypeName) {
-                dropdown = static_cast<Dropdown*>(c);
-            } else if (Graphic* gr = AsGraphic(c)) {
-                Item item;
-                item.graphic = Ref<Graphic>(gr);
-                f.items.push_back(std::move(item));
-            }
-        }
-        if (mask) {
-            Item box = MakeItem(rect, m, st, f);
-            Vector2 mn = box.corners[0], mx = box.corners[0];
-            for (const Vector2& p : box.corners) mn = glm::min(mn, p), mx = glm::max(mx, p);
-            const Vector4 clip{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
-            st.clip = st.clipped ? Intersect(st.clip, clip) : clip;
-            st.clipped = true;
-        }
-        if (firstGraphic < f.items.size()) {
-            // Groups and masks on the same object apply to its graphics, whatever the order.
-            Item shared = MakeItem(rect, m, st, f);
-            for (size_t i = firstGraphic; i < f.items.size(); ++i) {
-                Ref<Graphic> g = f.items[i].graphic;
-                f.items[i] = shared;
-                f.items[i].graphic = g;
-            }
-        }
-        if (dropdown && dropdown == dropdown_.get() && dropdown->expanded()) {
-            State open = st;
-            open.clipped = false;  // the list may leave a scrolled viewport
-            f.dropdown = MakeItem(dropdown->ListRect(), m, open, f);
-            f.hasDropdown = true;
+void UiSystem::LayoutHidden(GameObject& go, const RectTransform::Rect& rect) {
+    // Hidden elements are still laid out so their positions stay current; nothing under them
+    // is drawn or hit, so no matrices or items.
+    for (Transform* child : go.transform().children()) {
+        GameObject& cg = child->gameObject();
+        if (auto* rt = Find<RectTransform>(cg)) {
+            rt->ApplyLayout(rect);
+            LayoutHidden(cg, rt->rect());
+        } else {
+            LayoutHidden(cg, rect);
         }
     }
-    // Children are laid out even while hidden, so their positions stay current.
+}
+
+void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f) {
+    if (!st.active || !go.activeSelf()) {
+        LayoutHidden(go, rect);
+        return;
+    }
+    // One pass over the components: this runs for every element every frame.
+    RectMask2D* mask = nullptr;
+    Dropdown* dropdown = nullptr;
+    size_t firstGraphic = f.items.size();
+    for (const auto& owned : go.components()) {
+        Component* c = owned.get();
+        if (!c->enabled() || c == &go.transform()) continue;
+        const std::string_view type = c->TypeName();
+        if (type == CanvasGroup::kTypeName) {
+            auto* g = static_cast<CanvasGroup*>(c);
+            if (g->ignoreParentGroups) {
+                st.alpha = g->alpha;
+                st.raycast = g->blocksRaycasts;
+            } else {
+                st.alpha *= g->alpha;
+                st.raycast = st.raycast && g->blocksRaycasts;
+            }
+        } else if (type == RectMask2D::kTypeName) {
+            mask = static_cast<RectMask2D*>(c);
+        } else if (type == Dropdown::kTypeName) {
+            dropdown = static_cast<Dropdown*>(c);
+        } else if (Graphic* gr = AsGraphic(c)) {
+            Item item;
+            item.graphic = Ref<Graphic>(gr);
+            f.items.push_back(std::move(item));
+        }
+    }
+    if (mask) {
+        Item box = MakeItem(rect, m, st, f);
+        Vector2 mn = box.corners[0], mx = box.corners[0];
+        for (const Vector2& p : box.corners) mn = glm::min(mn, p), mx = glm::max(mx, p);
+        const Vector4 clip{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+        st.clip = st.clipped ? Intersect(st.clip, clip) : clip;
+        st.clipped = true;
+    }
+    if (firstGraphic < f.items.size()) {
+        // Groups and masks on the same object apply to its graphics, whatever the order.
+        Item shared = MakeItem(rect, m, st, f);
+        for (size_t i = firstGraphic; i < f.items.size(); ++i) {
+            Ref<Graphic> g = f.items[i].graphic;
+            f.items[i] = shared;
+            f.items[i].graphic = g;
+        }
+    }
+    if (dropdown && dropdown == dropdown_.get() && dropdown->expanded()) {
+        State open = st;
+        open.clipped = false;  // the list may leave a scrolled viewport
+        f.dropdown = MakeItem(dropdown->ListRect(), m, open, f);
+        f.hasDropdown = true;
+    }
     for (Transform* child : go.transform().children()) {
         GameObject& cg = child->gameObject();
         RectTransform::Rect childRect = rect;
@@ -482,6 +496,9 @@ void UiSystem::BuildDrawList(DrawList2D& out) {
     if (canvases_.empty()) return;
     LayoutNow();
     drawnLayout_ = true;
+    // Without a display only the layout matters (hit tests read it); meshes and text would be
+    // thrown away.
+    if (runtime().system<RenderSystem>().discardingOverlay()) return;
     Graphic::DrawContext ctx;
     ctx.fonts = &fonts_;
     ctx.sprites = &sprites();

@@ -109,6 +109,7 @@ private:
         Vector4 clip{0, 0, 0, 0};
     };
 
+    void LayoutHidden(GameObject& go, const RectTransform::Rect& rect);
     void Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f);
     Item MakeItem(const RectTransform::Rect& rect, const Matrix4& m, const State& st, const CanvasFrame& f) const;
     bool ToScreen(const CanvasFrame& f, const Vector3& canvasPoint, Vector2& screen) const;
