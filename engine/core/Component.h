@@ -3,6 +3,7 @@
 // fields in Fields() and by-name methods in Methods(). Every concrete component starts its class
 // body with COMPONENT(ClassName).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,8 @@ private:
     bool enabledState_ = false;  // OnEnable called and OnDisable not yet
     bool started_ = false;
     bool destroyPending_ = false;
+    bool listed_ = false;   // in its scene's list of enabled components
+    uint64_t order_ = 0;    // place in its scene's creation order
 };
 
 }  // namespace engine

@@ -29,7 +29,53 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     return go;
 }
 
-void Scene::Register(Component& c) { components_.push_back(&c); }
+void Scene::Register(Component& c) {
+    c.order_ = nextOrder_++;
+    components_.push_back(&c);
+    ++structureVersion_;
+}
+
+void Scene::List(Component& c) {
+    if (c.listed_) return;
+    c.listed_ = true;
+    auto at = std::upper_bound(enabled_.begin(), enabled_.end(), c.order_,
+                               [](uint64_t order, const Component* e) { return order < e->order_; });
+    enabled_.insert(at, &c);
+    ++enabledVersion_;
+}
+
+void Scene::SweepEnabled() {
+    if (!enabledStale_) return;
+    enabledStale_ = false;
+    std::erase_if(enabled_, [](Component* c) {
+        if (c->enabledState_ && !c->destroyPending_) return false;
+        c->listed_ = false;
+        return true;
+    });
+    ++enabledVersion_;
+}
+
+// Calls `call` on the listed components created before `end`, in creation order, as a walk over
+// every component would: when a call enables or removes others the walk finds its place again
+// by creation order.
+template <class F>
+void Scene::ForEachEnabled(uint64_t end, F&& call) {
+    size_t i = 0;
+    while (i < enabled_.size()) {
+        Component* c = enabled_[i];
+        const uint64_t at = c->order_;
+        if (at >= end) break;
+        const uint64_t version = enabledVersion_;
+        call(*c);
+        if (enabledVersion_ == version) {
+            ++i;
+        } else {
+            auto next = std::upper_bound(enabled_.begin(), enabled_.end(), at,
+                                         [](uint64_t order, const Component* e) { return order < e->order_; });
+            i = static_cast<size_t>(next - enabled_.begin());
+        }
+    }
+}
 
 void Scene::HoldActivation() { ++holdActivation_; }
 
@@ -71,9 +117,11 @@ void Scene::RefreshComponent(Component& c) {
     bool want = active && c.enabled_ && c.awoken_;
     if (want && !c.enabledState_) {
         c.enabledState_ = true;
+        List(c);
         c.OnEnable();
     } else if (!want && c.enabledState_) {
         c.enabledState_ = false;
+        enabledStale_ = true;
         c.OnDisable();
     }
     if (self && !c.owner_->activeInHierarchy()) runtime_->routines().StopAll(c);
@@ -100,31 +148,31 @@ void Scene::CallStartIfNeeded(Component& c) {
 
 void Scene::RunFixedUpdate() {
     if (prototypeStore_) return;
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) CallStartIfNeeded(*components_[i]);
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->enabledState_ && !c->destroyPending_ && c->started_) c->FixedUpdate();
-    }
+    SweepEnabled();
+    // Components created during the phase wait for the next one.
+    const uint64_t end = nextOrder_;
+    ForEachEnabled(end, [this](Component& c) { CallStartIfNeeded(c); });
+    ForEachEnabled(end, [](Component& c) {
+        if (c.enabledState_ && !c.destroyPending_ && c.started_) c.FixedUpdate();
+    });
 }
 
 void Scene::RunUpdate() {
     if (prototypeStore_) return;
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) CallStartIfNeeded(*components_[i]);
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->enabledState_ && !c->destroyPending_ && c->started_) c->Update();
-    }
+    SweepEnabled();
+    const uint64_t end = nextOrder_;
+    ForEachEnabled(end, [this](Component& c) { CallStartIfNeeded(c); });
+    ForEachEnabled(end, [](Component& c) {
+        if (c.enabledState_ && !c.destroyPending_ && c.started_) c.Update();
+    });
 }
 
 void Scene::RunLateUpdate() {
     if (prototypeStore_) return;
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->enabledState_ && !c->destroyPending_ && c->started_) c->LateUpdate();
-    }
+    SweepEnabled();
+    ForEachEnabled(nextOrder_, [](Component& c) {
+        if (c.enabledState_ && !c.destroyPending_ && c.started_) c.LateUpdate();
+    });
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
@@ -250,7 +298,10 @@ void Scene::FlushDestroyed() {
         }
     }
     if (!any) return;
+    ++structureVersion_;
     std::erase_if(components_, [](Component* c) { return c->destroyPending_; });
+    enabledStale_ = true;
+    SweepEnabled();
     std::erase_if(awaitingAwake_, [](GameObject* g) { return g->destroyPending_; });
     for (auto& go : objects_) {
         if (go->destroyPending_) continue;
@@ -299,6 +350,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 
 void Scene::MoveRootTo(GameObject& go, Scene& target) {
     if (go.transform_->parent_ || &target == this) return;
+    ++structureVersion_;
     std::vector<GameObject*> tree;
     std::function<void(GameObject&)> collect = [&](GameObject& g) {
         tree.push_back(&g);
@@ -314,7 +366,13 @@ void Scene::MoveRootTo(GameObject& go, Scene& target) {
         g->scene_ = &target;
         for (auto& c : g->components_) {
             std::erase(components_, c.get());
-            target.components_.push_back(c.get());
+            if (c->listed_) {
+                std::erase(enabled_, c.get());
+                c->listed_ = false;
+                ++enabledVersion_;
+            }
+            target.Register(*c);
+            if (c->enabledState_) target.List(*c);
         }
     }
 }

@@ -57,6 +57,9 @@ public:
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
+    // Grows whenever objects or components come or go or the hierarchy is rearranged, so
+    // caches of the tree's shape know when to rebuild.
+    uint64_t structureVersion() const { return structureVersion_; }
 
     // While held, new objects and components are not awoken; used while a tree is assembled
     // (scene loading, prefab building). Releasing the last hold awakens what is active.
@@ -86,6 +89,10 @@ private:
     void MarkDestroy(GameObject& go);
     void DestroyNow(GameObject& go);
     void CallStartIfNeeded(Component& c);
+    void List(Component& c);
+    void SweepEnabled();
+    template <class F>
+    void ForEachEnabled(uint64_t end, F&& call);
     bool CanAwaken() const { return holdActivation_ == 0 && !prototypeStore_; }
 
     Runtime* runtime_;
@@ -93,6 +100,13 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order; nulls compacted later
+    // The components that have been enabled, in creation order, so the frame phases skip the
+    // many that sit disabled. Ones switched off since stay until the next sweep.
+    std::vector<Component*> enabled_;
+    uint64_t enabledVersion_ = 0;  // grows whenever enabled_ is reshaped
+    uint64_t nextOrder_ = 0;
+    uint64_t structureVersion_ = 0;
+    bool enabledStale_ = false;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     struct Delayed {
@@ -103,7 +117,6 @@ private:
     std::vector<GameObject*> awaitingAwake_;
     int holdActivation_ = 0;
     bool prototypeStore_ = false;
-    bool dirtyComponents_ = false;
 };
 
 }  // namespace engine

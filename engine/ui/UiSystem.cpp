@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
@@ -156,13 +157,32 @@ UiSystem::Item UiSystem::MakeItem(const RectTransform::Rect& rect, const Matrix4
 void UiSystem::LayoutHidden(GameObject& go, const RectTransform::Rect& rect) {
     // Hidden elements are still laid out so their positions stay current; nothing under them
     // is drawn or hit, so no matrices or items.
-    for (Transform* child : go.transform().children()) {
-        GameObject& cg = child->gameObject();
-        if (auto* rt = Find<RectTransform>(cg)) {
-            rt->ApplyLayout(rect);
-            LayoutHidden(cg, rt->rect());
+    const uint64_t version = go.scene().structureVersion();
+    if (hidden_.size() > 4096) hidden_.clear();  // roots that were hidden once and gone since
+    HiddenTree& tree = hidden_[&go];
+    if (tree.version != version || tree.nodes.empty()) {
+        tree.version = version;
+        tree.nodes.clear();
+        tree.nodes.push_back({});  // the hidden object itself keeps the rectangle it was given
+        auto flatten = [&](auto& self, const GameObject& parent, int parentIndex) -> void {
+            for (Transform* child : parent.transform().children()) {
+                const GameObject& cg = child->gameObject();
+                tree.nodes.push_back({Find<RectTransform>(cg), parentIndex});
+                self(self, cg, static_cast<int>(tree.nodes.size()) - 1);
+            }
+        };
+        flatten(flatten, go, 0);
+    }
+    hiddenRects_.resize(tree.nodes.size());
+    hiddenRects_[0] = rect;
+    for (size_t i = 1; i < tree.nodes.size(); ++i) {
+        const HiddenNode& n = tree.nodes[i];
+        const RectTransform::Rect& parentRect = hiddenRects_[static_cast<size_t>(n.parent)];
+        if (n.rect) {
+            n.rect->ApplyLayout(parentRect);
+            hiddenRects_[i] = n.rect->rect();
         } else {
-            LayoutHidden(cg, rect);
+            hiddenRects_[i] = parentRect;
         }
     }
 }

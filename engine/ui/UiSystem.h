@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -118,6 +119,19 @@ private:
     void Drag(Vector2 from, Vector2 to);
     int DropdownOptionAt(Vector2 screen, bool& overList);
     const CanvasFrame* FrameOf(const Transform& element) const;
+
+    // The elements under a hidden object, flattened parents first, so keeping them laid out each
+    // frame does not chase the whole tree through memory. Rebuilt when the scene's shape changes.
+    struct HiddenNode {
+        RectTransform* rect = nullptr;
+        int parent = -1;  // index in the list; -1 is the hidden object itself
+    };
+    struct HiddenTree {
+        uint64_t version = 0;
+        std::vector<HiddenNode> nodes;
+    };
+    std::unordered_map<const GameObject*, HiddenTree> hidden_;
+    std::vector<RectTransform::Rect> hiddenRects_;
 
     FontLibrary fonts_;
     std::vector<Ref<Canvas>> canvases_;
