@@ -59,6 +59,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->owner_ = this;
     components_.push_back(std::move(c));
+    transform_->TreeChanged();
     scene_->Register(ref);
     scene_->RefreshComponent(ref);
     return ref;

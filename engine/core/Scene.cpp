@@ -24,6 +24,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         go.transform_->parent_ = parent;
         parent->children_.push_back(go.transform_);
+        parent->TreeChanged();
     }
     RefreshComponent(*go.transform_);
     return go;
@@ -32,7 +33,6 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 void Scene::Register(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
-    ++structureVersion_;
 }
 
 void Scene::List(Component& c) {
@@ -270,6 +270,7 @@ void Scene::FlushDestroyed() {
             if (c->awoken_) c->OnDestroy();
             routines.StopAll(*c);
             c->MarkDead();
+            if (c->owner_) c->owner_->transform_->TreeChanged();
         }
         for (GameObject* go : objects) {
             std::function<void(GameObject&)> tearDown = [&](GameObject& g) {
@@ -294,11 +295,11 @@ void Scene::FlushDestroyed() {
                 auto& s = p->children_;
                 s.erase(std::remove(s.begin(), s.end(), go->transform_), s.end());
                 go->transform_->parent_ = nullptr;
+                p->TreeChanged();
             }
         }
     }
     if (!any) return;
-    ++structureVersion_;
     std::erase_if(components_, [](Component* c) { return c->destroyPending_; });
     enabledStale_ = true;
     SweepEnabled();
@@ -350,7 +351,6 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 
 void Scene::MoveRootTo(GameObject& go, Scene& target) {
     if (go.transform_->parent_ || &target == this) return;
-    ++structureVersion_;
     std::vector<GameObject*> tree;
     std::function<void(GameObject&)> collect = [&](GameObject& g) {
         tree.push_back(&g);

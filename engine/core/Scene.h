@@ -57,9 +57,6 @@ public:
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
-    // Grows whenever objects or components come or go or the hierarchy is rearranged, so
-    // caches of the tree's shape know when to rebuild.
-    uint64_t structureVersion() const { return structureVersion_; }
 
     // While held, new objects and components are not awoken; used while a tree is assembled
     // (scene loading, prefab building). Releasing the last hold awakens what is active.
@@ -105,7 +102,6 @@ private:
     std::vector<Component*> enabled_;
     uint64_t enabledVersion_ = 0;  // grows whenever enabled_ is reshaped
     uint64_t nextOrder_ = 0;
-    uint64_t structureVersion_ = 0;
     bool enabledStale_ = false;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

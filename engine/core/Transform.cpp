@@ -120,9 +120,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    if (parent_) parent_->TreeChanged();
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
-    ++scene().structureVersion_;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->TreeChanged();
+    }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -161,7 +164,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
-    ++scene().structureVersion_;
+    parent_->TreeChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -191,6 +194,10 @@ Transform* Transform::Find(std::string_view path) const {
         current = next;
     }
     return const_cast<Transform*>(current);
+}
+
+void Transform::TreeChanged() {
+    for (Transform* t = this; t; t = t->parent_) ++t->treeVersion_;
 }
 
 void Transform::DetachChildren() {

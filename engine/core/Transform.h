@@ -67,6 +67,9 @@ public:
 
     // Grows on every change of the local placement; lets followers notice moves cheaply.
     uint64_t version() const { return version_; }
+    // Grows whenever children or components come, go or are reordered anywhere at or below
+    // this transform; lets caches of a subtree's shape know when to rebuild.
+    uint64_t treeVersion() const { return treeVersion_; }
 
     void Fields(FieldVisitor& v) override;
 
@@ -79,6 +82,8 @@ private:
     Transform* parent_ = nullptr;  // hierarchy links are kept by the engine itself
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    uint64_t treeVersion_ = 0;
+    void TreeChanged();  // this transform and its ancestors
 };
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
@@ -58,10 +57,12 @@ Vector4 Intersect(const Vector4& a, const Vector4& b) {
 
 // Type checks by name: dynamic_cast compares type names as strings, and this runs for every
 // component of every element each frame.
+// The object's own Transform is skipped without touching it (T is never Transform).
 template <class T>
 T* Find(const GameObject& go) {
+    const Component* own = &go.transform();
     for (const auto& c : go.components())
-        if (c->TypeName() == T::kTypeName) return static_cast<T*>(c.get());
+        if (c.get() != own && c->TypeName() == T::kTypeName) return static_cast<T*>(c.get());
     return nullptr;
 }
 
@@ -157,10 +158,11 @@ UiSystem::Item UiSystem::MakeItem(const RectTransform::Rect& rect, const Matrix4
 void UiSystem::LayoutHidden(GameObject& go, const RectTransform::Rect& rect) {
     // Hidden elements are still laid out so their positions stay current; nothing under them
     // is drawn or hit, so no matrices or items.
-    const uint64_t version = go.scene().structureVersion();
+    const uint64_t version = go.transform().treeVersion();
     if (hidden_.size() > 4096) hidden_.clear();  // roots that were hidden once and gone since
     HiddenTree& tree = hidden_[&go];
-    if (tree.version != version || tree.nodes.empty()) {
+    if (tree.root.get() != &go || tree.version != version || tree.nodes.empty()) {
+        tree.root = Ref<GameObject>(&go);
         tree.version = version;
         tree.nodes.clear();
         tree.nodes.push_back({});  // the hidden object itself keeps the rectangle it was given

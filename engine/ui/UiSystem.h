@@ -127,6 +127,7 @@ private:
         int parent = -1;  // index in the list; -1 is the hidden object itself
     };
     struct HiddenTree {
+        Ref<GameObject> root;  // reads null once the object is gone (its address may be reused)
         uint64_t version = 0;
         std::vector<HiddenNode> nodes;
     };
