@@ -14,6 +14,8 @@
 #include "AppOptions.h"
 #include "Autoplayer.h"
 #include "RunStats.h"
+#include "content/ContentPrefabs.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
@@ -22,8 +24,6 @@
 #include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
-#include "content/ContentPrefabs.h"
-#include "engine/core/GameObject.h"
 #include "game/GameTypes.h"
 #include "services/QZManager.h"
 
