@@ -54,4 +54,13 @@ void BM_Engine_Frame10000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_Engine_Frame10000Components)->Unit(benchmark::kMicrosecond);
 
+// Like a level: most objects sit switched off (pooled enemies, closed screens).
+void BM_Engine_Frame10000ComponentsMostlyInactive(benchmark::State& state) {
+    engine::Runtime runtime;
+    engine::GameObject& root = BuildTree(runtime.activeScene(), 10000);
+    for (int i = 1; i < root.transform().childCount(); ++i) root.transform().GetChild(i)->gameObject().SetActive(false);
+    for (auto _ : state) runtime.Tick();
+}
+BENCHMARK(BM_Engine_Frame10000ComponentsMostlyInactive)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -62,6 +62,30 @@ struct Hud {
     }
 };
 
+// A headless frame (nothing drawn) with the HUD shown and ten closed screens the size of the HUD
+// under it, as a level keeps its shop and result panels.
+void BM_Engine_UiHeadlessFrameWithHiddenScreens(benchmark::State& state) {
+    Hud hud;
+    Scene& scene = hud.runtime.activeScene();
+    GameObject* canvas = scene.Find("Canvas");
+    for (int screen = 0; screen < 10; ++screen) {
+        GameObject& s = scene.CreateGameObject("Screen", &canvas->transform());
+        s.AddComponent<RectTransform>().Stretch();
+        for (int i = 0; i < 60; ++i) {
+            GameObject& item = scene.CreateGameObject("Item", &s.transform());
+            auto& rt = item.AddComponent<RectTransform>();
+            rt.anchorMin = rt.anchorMax = {(i % 6 + 0.5f) / 6, (i / 6 + 0.5f) / 10};
+            item.AddComponent<Image>();
+            GameObject& label = scene.CreateGameObject("Label", &item.transform());
+            label.AddComponent<RectTransform>().Stretch();
+            label.AddComponent<Text>().text = "Item " + std::to_string(i);
+        }
+        s.SetActive(false);
+    }
+    for (auto _ : state) hud.runtime.Tick();
+}
+BENCHMARK(BM_Engine_UiHeadlessFrameWithHiddenScreens);
+
 void BM_Engine_UiHudFrame(benchmark::State& state) {
     Hud hud;
     UiSystem& ui = hud.runtime.system<UiSystem>();
