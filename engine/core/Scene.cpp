@@ -36,7 +36,8 @@ void Scene::Register(Component& c) {
 }
 
 void Scene::List(Component& c) {
-    if (c.listed_) return;
+    // An object's own Transform has no per-frame calls: leaving it out halves the walks.
+    if (c.listed_ || (c.owner_ && &c == c.owner_->transform_)) return;
     c.listed_ = true;
     auto at = std::upper_bound(enabled_.begin(), enabled_.end(), c.order_,
                                [](uint64_t order, const Component* e) { return order < e->order_; });

@@ -191,7 +191,7 @@ void UiSystem::LayoutHidden(GameObject& go, const RectTransform::Rect& rect) {
 
 void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f) {
     if (!st.active || !go.activeSelf()) {
-        LayoutHidden(go, rect);
+        if (layoutHidden_) LayoutHidden(go, rect);
         return;
     }
     // One pass over the components: this runs for every element every frame.
@@ -255,7 +255,10 @@ void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matr
     }
 }
 
-void UiSystem::LayoutNow() {
+void UiSystem::LayoutNow() { Layout(true); }
+
+void UiSystem::Layout(bool hiddenToo) {
+    layoutHidden_ = hiddenToo;
     frame_.clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
     camera_ = Camera::main(runtime());
@@ -327,7 +330,7 @@ Graphic* UiSystem::Raycast(Vector2 p) {
 }
 
 bool UiSystem::IsPointerOverUi(Vector2 p) {
-    LayoutNow();
+    Layout(false);
     bool overList = false;
     DropdownOptionAt(p, overList);
     return overList || Raycast(p) != nullptr;
@@ -465,7 +468,7 @@ void UiSystem::BeforeUpdate() {
     // While the pointer rests, the layout drawn last frame answers IsPointerOverUi; a press,
     // a drag or a release gets a fresh one (objects may have come or moved since).
     const bool active = input.GetMouseButton() || input.GetMouseButtonDown() || input.GetMouseButtonUp();
-    if (!drawnLayout_ || active) LayoutNow();
+    if (!drawnLayout_ || active) Layout(false);
     drawnLayout_ = false;
     bool overList = false;
     const int option = DropdownOptionAt(p, overList);

@@ -110,6 +110,9 @@ private:
         Vector4 clip{0, 0, 0, 0};
     };
 
+    // Hit tests need only what is shown; hidden elements are brought up to date at the end of
+    // every frame, pointer or not.
+    void Layout(bool hiddenToo);
     void LayoutHidden(GameObject& go, const RectTransform::Rect& rect);
     void Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f);
     Item MakeItem(const RectTransform::Rect& rect, const Matrix4& m, const State& st, const CanvasFrame& f) const;
@@ -145,6 +148,7 @@ private:
     Ref<Dropdown> dropdown_;
     bool pointerOverUi_ = false;
     bool drawnLayout_ = false;  // frame_ is the layout drawn since the last dispatch
+    bool layoutHidden_ = true;  // whether the layout under way includes hidden elements
     Ref<ScrollRect> dragTarget_;
     bool dragging_ = false;
     Vector2 pressPosition_{0, 0}, lastPosition_{0, 0};
