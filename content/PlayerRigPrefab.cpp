@@ -244,7 +244,8 @@ void PlayerRigPrefab::Build(GameObject& root, const RigDescription& rig) {
 
     // The route followers: one carries the rig, the other sets its heading.
     GameObject& follower = b.Child("PlayerSplineFollower", root.transform());
-    follower.AddComponent<engine::SplineFollower>().follow = false;
+    // Carries the rig along the route as soon as the route starts it; levels need not switch it on.
+    follower.AddComponent<engine::SplineFollower>().follow = true;
     GameObject& lookFollower = b.Child("LookSplineFollower", root.transform(), {0, 0, 4});
     lookFollower.AddComponent<engine::SplineFollower>().follow = false;
     GameObject& lookPointer = b.Child("LookPointer", root.transform(), {0, 1.2f, 6});

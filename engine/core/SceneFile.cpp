@@ -453,13 +453,61 @@ json DumpObject(const GameObject& go) {
 
 }  // namespace
 
-void SceneFile::Load(Scene& scene, const json& file) {
+void SceneFile::Load(Scene& scene, const json& file) { Load(scene, file, {}); }
+
+namespace {
+
+json ReadSceneJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) Fail("cannot open scene file " + path.string());
+    try {
+        return json::parse(in);
+    } catch (const json::exception& e) {
+        Fail("scene file " + path.string() + ": " + e.what());
+    }
+}
+
+void CheckSceneShape(const json& file) {
     if (!file.is_object() || !file.contains("objects") || !file["objects"].is_array())
         Fail("a scene file is {\"objects\": [...]}");
+}
+
+// Builds the base chain first, then the file's own objects. `chain` holds the bases already
+// being read, so a base that leads back to itself is an error rather than endless recursion.
+void BuildWithBase(Scene& scene, const json& file, const std::filesystem::path& folder, LoadContext& ctx,
+                   std::vector<std::string>& chain) {
+    CheckSceneShape(file);
+    if (auto it = file.find("base"); it != file.end()) {
+        if (!it->is_string()) Fail("\"base\" must be a scene file name");
+        const std::string name = it->get<std::string>();
+        // A plain file name only: a base never reaches outside the scene folder.
+        const std::filesystem::path rel(name);
+        if (name.empty() || rel.has_parent_path() || rel.is_absolute() || name == "." || name == "..")
+            Fail("base '" + name + "': expected a file name in the scene folder");
+        if (folder.empty()) Fail("base '" + name + "': a scene given without its folder cannot have a base");
+        for (const auto& seen : chain)
+            if (seen == name) Fail("base '" + name + "' leads back to itself");
+        chain.push_back(name);
+        const json base = ReadSceneJson(folder / rel);
+        try {
+            BuildWithBase(scene, base, folder, ctx, chain);
+        } catch (const SceneFileError& e) {
+            Fail("base " + name + ": " + e.what());
+        }
+        chain.pop_back();
+    }
+    for (const json& spec : file["objects"]) Build(scene, spec, nullptr, ctx);
+}
+
+}  // namespace
+
+void SceneFile::Load(Scene& scene, const json& file, const std::filesystem::path& folder) {
+    CheckSceneShape(file);
     LoadContext ctx{&scene, {}, {}};
+    std::vector<std::string> chain;
     scene.HoldActivation();
     try {
-        for (const json& spec : file["objects"]) Build(scene, spec, nullptr, ctx);
+        BuildWithBase(scene, file, folder, ctx, chain);
         ctx.ResolveAll();
     } catch (...) {
         scene.ReleaseActivation();
@@ -469,16 +517,10 @@ void SceneFile::Load(Scene& scene, const json& file) {
 }
 
 void SceneFile::LoadFile(Scene& scene, const std::string& path) {
-    std::ifstream in(path);
-    if (!in) Fail("cannot open scene file " + path);
-    json file;
+    const json file = ReadSceneJson(path);
     try {
-        file = json::parse(in);
-    } catch (const json::exception& e) {
-        Fail("scene file " + path + ": " + e.what());
-    }
-    try {
-        Load(scene, file);
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        Load(scene, file, folder.empty() ? std::filesystem::path(".") : folder);
     } catch (const SceneFileError& e) {
         Fail("scene file " + path + ": " + e.what());
     }

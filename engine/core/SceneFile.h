@@ -7,10 +7,13 @@
 // or a prefab instance {"prefab": "Enemy", ...the same keys...,
 //    "overrides": [{"path": "Body/Head", "active": false,
 //                   "components": {"EnemyController": {"speed": 3}}}]}.
-// A scene file is {"name": "Level 1", "objects": [ ... ]}.
+// A scene file is {"name": "Level 1", "objects": [ ... ]}. It may start from a shared base scene
+// in the same folder, {"base": "LevelBase.json", ...}: the base's objects are built first, into
+// the same id space, so ids and paths resolve across both files.
 // References are strings: "id", "id/child/path", or "/Root/child/path" from the scene roots.
 // Component references take the named object's component of the field's type.
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +33,8 @@ class SceneFile {
 public:
     // Builds the objects of a scene file into the scene and awakens them.
     static void Load(Scene& scene, const nlohmann::json& file);
+    // The same; a "base" is read from `folder` (a file loaded without a folder cannot have one).
+    static void Load(Scene& scene, const nlohmann::json& file, const std::filesystem::path& folder);
     static void LoadFile(Scene& scene, const std::string& path);
     // One object (and its tree) from its JSON; awakened unless the scene holds activation.
     static GameObject& LoadObject(Scene& scene, const nlohmann::json& spec, Transform* parent = nullptr);
