@@ -155,3 +155,18 @@ TEST_F(LevelContent, EveryLevelHoldsARouteWavesAndTheSceneSingletons) {
     for (const auto& line : runtime.log().lines())
         EXPECT_FALSE(line.level >= engine::Log::Level::Error) << line.text;
 }
+
+// The shared start (interface, managers, player rig) lives once in the base; a level file only
+// holds the level, so a wiring fix cannot miss a copy.
+TEST_F(LevelContent, LevelFilesShareOneBaseAndHoldOnlyTheLevel) {
+    const std::set<std::string> shared = {"HUD", "PowerScreens", "LevelSystems", "PlayPanel", "PlayerRig", "GameManager"};
+    for (size_t i = 1; i < scenes.size(); ++i) {
+        SCOPED_TRACE(scenes[i]);
+        const nlohmann::json level = ReadJson(kContent / "scenes" / scenes[i]);
+        EXPECT_EQ(level.value("base", ""), "LevelBase.json");
+        for (const auto& o : level["objects"]) {
+            EXPECT_FALSE(shared.count(o.value("prefab", ""))) << o.value("prefab", "");
+            EXPECT_FALSE(shared.count(o.value("name", ""))) << o.value("name", "");
+        }
+    }
+}
