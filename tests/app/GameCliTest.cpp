@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include "tests/app/Shell.h"
 
 #ifdef VOODORIA_EXE
 
@@ -18,13 +18,8 @@ struct Result {
 
 // Runs the game with arguments (already shell-safe in these tests) and captures stderr.
 Result RunGame(const std::string& args) {
-    std::string cmd = std::string(VOODORIA_EXE) + " " + args + " 2>&1 >/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf{};
-    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    auto r = apptest::Shell(std::string(VOODORIA_EXE) + " " + args + " 2>&1 >/dev/null");
+    return {r.exitCode, r.out};
 }
 
 }  // namespace

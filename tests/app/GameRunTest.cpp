@@ -17,6 +17,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "tests/app/Shell.h"
+
 #if defined(VOODORIA_EXE) && defined(VOODORIA_SAVE_EXE)
 
 namespace fs = std::filesystem;
@@ -38,12 +40,8 @@ struct TempDir {
 
 // Runs a command and returns its exit code and stdout.
 std::pair<int, std::string> Shell(const std::string& cmd) {
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    auto r = apptest::Shell(cmd);
+    return {r.exitCode, r.out};
 }
 
 nlohmann::json ReadJson(const fs::path& p) {

@@ -12,26 +12,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/Shell.h"
+
 #ifdef VOODORIA_SAVE_EXE
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string out;
-};
+using Result = apptest::ShellResult;
 
 // Runs the save tool with its output (stdout, or stderr with errOnly) captured.
 Result RunTool(const std::string& args, bool errOnly = false) {
-    std::string cmd = std::string(VOODORIA_SAVE_EXE) + " " + args + (errOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return apptest::Shell(std::string(VOODORIA_SAVE_EXE) + " " + args + (errOnly ? " 2>&1 >/dev/null" : " 2>/dev/null"));
 }
 
 std::string ReadAll(const fs::path& p) {
