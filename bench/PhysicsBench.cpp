@@ -31,15 +31,15 @@ constexpr int kRagdollsPerKind = 5;
 
 // One bone of the rig: parent index (-1 for the pelvis), position relative to the parent, box
 // size, and the joint axis (pointing from the joint into the bone).
-struct BoneSpec {
+struct BoneDesc {
     int parent;
     Vector3 local;
     Vector3 size;
     Vector3 axis;
 };
 
-const std::vector<BoneSpec>& Rig() {
-    static const std::vector<BoneSpec> bones = {
+const std::vector<BoneDesc>& Rig() {
+    static const std::vector<BoneDesc> bones = {
         {-1, {0, 0.95f, 0}, {0.32f, 0.18f, 0.2f}, {0, 1, 0}},     // 0 pelvis
         {0, {0, 0.2f, 0}, {0.3f, 0.22f, 0.18f}, {0, 1, 0}},       // 1 spine
         {1, {0, 0.25f, 0}, {0.36f, 0.26f, 0.2f}, {0, 1, 0}},      // 2 chest
@@ -57,10 +57,10 @@ const std::vector<BoneSpec>& Rig() {
     return bones;
 }
 
-float MassOf(const BoneSpec& b) { return b.size.x * b.size.y * b.size.z * 500; }
+float MassOf(const BoneDesc& b) { return b.size.x * b.size.y * b.size.z * 500; }
 
 // The joint sits at the end of the bone facing its parent.
-Vector3 JointAnchor(const BoneSpec& b) { return -b.axis * (glm::dot(glm::abs(b.axis), b.size) * 0.5f); }
+Vector3 JointAnchor(const BoneDesc& b) { return -b.axis * (glm::dot(glm::abs(b.axis), b.size) * 0.5f); }
 
 // ---- ours ----------------------------------------------------------------------------------
 
@@ -77,7 +77,7 @@ struct OursScene {
             GameObject& root = scene.CreateGameObject("Ragdoll");
             root.transform().SetPosition({(r % kRagdollsPerKind) * 2.0f, 0, standing ? 0.0f : 4.0f});
             std::vector<GameObject*> made;
-            for (const BoneSpec& b : Rig()) {
+            for (const BoneDesc& b : Rig()) {
                 Transform& parent = b.parent < 0 ? root.transform() : made[b.parent]->transform();
                 GameObject& bone = scene.CreateGameObject("bone", &parent);
                 bone.transform().SetLocalPosition(b.local);
@@ -142,7 +142,7 @@ struct BareScene {
             bool standing = r < kRagdollsPerKind;
             btVector3 origin((r % kRagdollsPerKind) * 2.0f, 0, standing ? 0.0f : 4.0f);
             size_t first = bones.size();
-            for (const BoneSpec& b : Rig()) {
+            for (const BoneDesc& b : Rig()) {
                 btVector3 pos = b.parent < 0 ? origin + Bt(b.local)
                                              : bones[first + b.parent].rest.getOrigin() + Bt(b.local);
                 Bone bone;

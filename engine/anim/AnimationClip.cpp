@@ -14,9 +14,9 @@ using nlohmann::json;
     throw AnimationFormatError("clip '" + clip + "': " + what);
 }
 
-Interp ParseInterpolation(const json& spec, Interp fallback, const std::string& clip) {
-    if (!spec.is_object() || !spec.contains("interpolation")) return fallback;
-    const json& v = spec["interpolation"];
+Interp ParseInterpolation(const json& desc, Interp fallback, const std::string& clip) {
+    if (!desc.is_object() || !desc.contains("interpolation")) return fallback;
+    const json& v = desc["interpolation"];
     if (v == "linear") return Interp::Linear;
     if (v == "smooth") return Interp::Smooth;
     if (v == "step") return Interp::Step;
@@ -68,33 +68,33 @@ Arg ParseArg(const json& v, const std::string& clip) {
     Fail(clip, "an event argument is a number, a bool or a string, got " + v.dump());
 }
 
-std::string String(const json& spec, const char* key, const std::string& clip, const std::string& where) {
-    if (!spec.contains(key)) return {};
-    if (!spec[key].is_string()) Fail(clip, where + ": '" + key + "' must be a string");
-    return spec[key].get<std::string>();
+std::string String(const json& desc, const char* key, const std::string& clip, const std::string& where) {
+    if (!desc.contains(key)) return {};
+    if (!desc[key].is_string()) Fail(clip, where + ": '" + key + "' must be a string");
+    return desc[key].get<std::string>();
 }
 
 }  // namespace
 
-AnimationClip AnimationClip::FromJson(const json& spec) {
-    if (!spec.is_object()) throw AnimationFormatError("a clip must be a JSON object");
-    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+AnimationClip AnimationClip::FromJson(const json& desc) {
+    if (!desc.is_object()) throw AnimationFormatError("a clip must be a JSON object");
+    if (!desc.contains("name") || !desc["name"].is_string() || desc["name"].get<std::string>().empty())
         throw AnimationFormatError("a clip needs a \"name\"");
     AnimationClip clip;
-    clip.name = spec["name"].get<std::string>();
+    clip.name = desc["name"].get<std::string>();
     const std::string& n = clip.name;
     auto flag = [&](const char* key) {
-        if (!spec.contains(key)) return false;
-        if (!spec[key].is_boolean()) Fail(n, std::string("'") + key + "' must be true or false");
-        return spec[key].get<bool>();
+        if (!desc.contains(key)) return false;
+        if (!desc[key].is_boolean()) Fail(n, std::string("'") + key + "' must be true or false");
+        return desc[key].get<bool>();
     };
     clip.loop = flag("loop");
     clip.relative = flag("relative");
-    Interp mode = ParseInterpolation(spec, Interp::Smooth, n);
+    Interp mode = ParseInterpolation(desc, Interp::Smooth, n);
     float end = 0;
 
-    if (spec.contains("transforms")) {
-        const json& all = spec["transforms"];
+    if (desc.contains("transforms")) {
+        const json& all = desc["transforms"];
         if (!all.is_object()) Fail(n, "'transforms' maps child paths to curves");
         for (auto& [path, channels] : all.items()) {
             if (!channels.is_object()) Fail(n, "transform '" + path + "' must be an object");
@@ -114,8 +114,8 @@ AnimationClip AnimationClip::FromJson(const json& spec) {
         }
     }
 
-    if (spec.contains("properties")) {
-        const json& all = spec["properties"];
+    if (desc.contains("properties")) {
+        const json& all = desc["properties"];
         if (!all.is_array()) Fail(n, "'properties' must be a list");
         for (size_t i = 0; i < all.size(); ++i) {
             const json& p = all[i];
@@ -143,8 +143,8 @@ AnimationClip AnimationClip::FromJson(const json& spec) {
         }
     }
 
-    if (spec.contains("active")) {
-        const json& all = spec["active"];
+    if (desc.contains("active")) {
+        const json& all = desc["active"];
         if (!all.is_object()) Fail(n, "'active' maps child paths to keys");
         for (auto& [path, keys] : all.items()) {
             ActiveCurve curve;
@@ -155,8 +155,8 @@ AnimationClip AnimationClip::FromJson(const json& spec) {
         }
     }
 
-    if (spec.contains("events")) {
-        const json& all = spec["events"];
+    if (desc.contains("events")) {
+        const json& all = desc["events"];
         if (!all.is_array()) Fail(n, "'events' must be a list");
         for (size_t i = 0; i < all.size(); ++i) {
             const json& e = all[i];
@@ -175,8 +175,8 @@ AnimationClip AnimationClip::FromJson(const json& spec) {
                          [](const Event& a, const Event& b) { return a.time < b.time; });
     }
 
-    if (spec.contains("length")) {
-        clip.length = Number(spec["length"], n, "length");
+    if (desc.contains("length")) {
+        clip.length = Number(desc["length"], n, "length");
         if (clip.length < 0) Fail(n, "negative length");
         if (!clip.events.empty() && clip.events.back().time > clip.length)
             Fail(n, "an event lies past the clip's length");

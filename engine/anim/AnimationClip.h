@@ -54,7 +54,7 @@ public:
     std::vector<Event> events;  // sorted by time
 
     // Throws AnimationFormatError naming the clip and the offending entry.
-    static AnimationClip FromJson(const nlohmann::json& spec);
+    static AnimationClip FromJson(const nlohmann::json& desc);
 };
 
 }  // namespace engine

@@ -56,24 +56,24 @@ float AnimationController::CrossfadeInto(int state) const {
     return own >= 0 ? own : crossfade;
 }
 
-AnimationController AnimationController::FromJson(const json& spec) {
-    if (!spec.is_object()) throw AnimationFormatError("a controller must be a JSON object");
-    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+AnimationController AnimationController::FromJson(const json& desc) {
+    if (!desc.is_object()) throw AnimationFormatError("a controller must be a JSON object");
+    if (!desc.contains("name") || !desc["name"].is_string() || desc["name"].get<std::string>().empty())
         throw AnimationFormatError("a controller needs a \"name\"");
     AnimationController c;
-    c.name = spec["name"].get<std::string>();
+    c.name = desc["name"].get<std::string>();
     const std::string& n = c.name;
-    if (spec.contains("crossfade")) c.crossfade = NonNegative(spec["crossfade"], n, "crossfade");
-    if (spec.contains("parameters")) {
-        if (!spec["parameters"].is_object()) Fail(n, "'parameters' maps names to integer defaults");
-        for (auto& [key, v] : spec["parameters"].items()) {
+    if (desc.contains("crossfade")) c.crossfade = NonNegative(desc["crossfade"], n, "crossfade");
+    if (desc.contains("parameters")) {
+        if (!desc["parameters"].is_object()) Fail(n, "'parameters' maps names to integer defaults");
+        for (auto& [key, v] : desc["parameters"].items()) {
             if (!v.is_number_integer()) Fail(n, "parameter '" + key + "' needs an integer default");
             c.parameters[key] = v.get<int>();
         }
     }
-    if (!spec.contains("states") || !spec["states"].is_array() || spec["states"].empty())
+    if (!desc.contains("states") || !desc["states"].is_array() || desc["states"].empty())
         Fail(n, "needs a non-empty list of 'states'");
-    for (const json& s : spec["states"]) {
+    for (const json& s : desc["states"]) {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
             Fail(n, "every state needs a name");
         State state;

@@ -43,7 +43,7 @@ public:
     float CrossfadeInto(int state) const;
 
     // Throws AnimationFormatError naming the controller and the offending entry.
-    static AnimationController FromJson(const nlohmann::json& spec);
+    static AnimationController FromJson(const nlohmann::json& desc);
 };
 
 }  // namespace engine

@@ -12,9 +12,9 @@ namespace engine {
 PrefabLibrary::PrefabLibrary(Runtime& runtime) : runtime_(&runtime) {}
 PrefabLibrary::~PrefabLibrary() = default;
 
-void PrefabLibrary::Define(std::string name, nlohmann::json spec) {
+void PrefabLibrary::Define(std::string name, nlohmann::json desc) {
     built_.erase(name);
-    specs_[std::move(name)] = std::move(spec);
+    descs_[std::move(name)] = std::move(desc);
 }
 
 void PrefabLibrary::Define(std::string name, std::function<void(GameObject&)> builder) {
@@ -23,7 +23,7 @@ void PrefabLibrary::Define(std::string name, std::function<void(GameObject&)> bu
 }
 
 bool PrefabLibrary::Has(std::string_view name) const {
-    return specs_.count(name) || builders_.count(name) ||
+    return descs_.count(name) || builders_.count(name) ||
            (!directory_.empty() && std::filesystem::exists(directory_ / (std::string(name) + ".json")));
 }
 
@@ -38,13 +38,13 @@ GameObject& PrefabLibrary::Get(std::string_view name) {
         root = &store_->CreateGameObject(std::string(name));
         b->second(*root);
     } else {
-        auto s = specs_.find(name);
-        if (s == specs_.end()) {
+        auto s = descs_.find(name);
+        if (s == descs_.end()) {
             std::filesystem::path file = directory_ / (std::string(name) + ".json");
             std::ifstream in(file);
             if (!in) throw SceneFileError("unknown prefab '" + std::string(name) + "'");
             try {
-                s = specs_.emplace(std::string(name), nlohmann::json::parse(in)).first;
+                s = descs_.emplace(std::string(name), nlohmann::json::parse(in)).first;
             } catch (const nlohmann::json::exception& e) {
                 throw SceneFileError("prefab file " + file.string() + ": " + e.what());
             }

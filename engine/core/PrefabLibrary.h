@@ -25,7 +25,7 @@ public:
 
     void SetDirectory(std::filesystem::path dir) { directory_ = std::move(dir); }
     // A prefab given as JSON (the object format of scene files).
-    void Define(std::string name, nlohmann::json spec);
+    void Define(std::string name, nlohmann::json desc);
     // A prefab built by code; the builder fills the given root object.
     void Define(std::string name, std::function<void(GameObject& root)> builder);
     bool Has(std::string_view name) const;
@@ -39,7 +39,7 @@ private:
     Runtime* runtime_;
     std::filesystem::path directory_;
     std::unique_ptr<Scene> store_;
-    std::map<std::string, nlohmann::json, std::less<>> specs_;
+    std::map<std::string, nlohmann::json, std::less<>> descs_;
     std::map<std::string, std::function<void(GameObject&)>, std::less<>> builders_;
     std::map<std::string, GameObject*, std::less<>> built_;
 };

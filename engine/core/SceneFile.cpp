@@ -327,20 +327,20 @@ void ReadFields(Component& c, const json& fields, LoadContext& ctx, const GameOb
     c.Fields(reader);
 }
 
-void ApplyPlacement(GameObject& go, const json& spec) {
+void ApplyPlacement(GameObject& go, const json& desc) {
     Transform& t = go.transform();
     const std::string where = "object '" + go.name() + "'";
-    if (auto it = spec.find("position"); it != spec.end()) t.SetLocalPosition(Vec<3>(*it, where + " position"));
-    if (auto it = spec.find("rotation"); it != spec.end()) t.SetLocalRotation(Rotation(*it, where + " rotation"));
-    if (auto it = spec.find("scale"); it != spec.end()) {
+    if (auto it = desc.find("position"); it != desc.end()) t.SetLocalPosition(Vec<3>(*it, where + " position"));
+    if (auto it = desc.find("rotation"); it != desc.end()) t.SetLocalRotation(Rotation(*it, where + " rotation"));
+    if (auto it = desc.find("scale"); it != desc.end()) {
         if (it->is_number()) t.SetLocalScale(Vector3(it->get<float>()));
         else t.SetLocalScale(Vec<3>(*it, where + " scale"));
     }
-    if (auto it = spec.find("tag"); it != spec.end()) {
+    if (auto it = desc.find("tag"); it != desc.end()) {
         if (!it->is_string()) Fail(where + ": tag must be a string");
         go.SetTag(it->get<std::string>());
     }
-    if (auto it = spec.find("layer"); it != spec.end()) {
+    if (auto it = desc.find("layer"); it != desc.end()) {
         if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
             Fail(where + ": layer must be an integer 0..31");
         go.SetLayer(it->get<int>());
@@ -350,17 +350,17 @@ void ApplyPlacement(GameObject& go, const json& spec) {
 void ApplyComponents(GameObject& go, const json& list, LoadContext& ctx, bool mergeExisting) {
     if (!list.is_array()) Fail("object '" + go.name() + "': components must be a list");
     TypeRegistry& types = go.runtime().types();
-    for (const json& spec : list) {
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    for (const json& desc : list) {
+        if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
             Fail("object '" + go.name() + "': each component needs a \"type\"");
-        std::string type = spec["type"].get<std::string>();
+        std::string type = desc["type"].get<std::string>();
         Component* target = mergeExisting || type == "Transform" ? go.GetComponent(type) : nullptr;
         if (!target) {
             auto created = types.Create(type);
             if (!created) Fail("object '" + go.name() + "': unknown component type '" + type + "'");
             target = &go.AddComponent(std::move(created));
         }
-        ReadFields(*target, spec, ctx, go);
+        ReadFields(*target, desc, ctx, go);
     }
 }
 
@@ -387,10 +387,10 @@ void ApplyOverrides(GameObject& root, const json& overrides, LoadContext& ctx) {
     }
 }
 
-GameObject& Build(Scene& scene, const json& spec, Transform* parent, LoadContext& ctx) {
-    if (!spec.is_object()) Fail("an object must be a JSON object");
+GameObject& Build(Scene& scene, const json& desc, Transform* parent, LoadContext& ctx) {
+    if (!desc.is_object()) Fail("an object must be a JSON object");
     GameObject* go = nullptr;
-    if (auto it = spec.find("prefab"); it != spec.end()) {
+    if (auto it = desc.find("prefab"); it != desc.end()) {
         if (!it->is_string()) Fail("\"prefab\" must be a name");
         std::string prefab = it->get<std::string>();
         try {
@@ -400,23 +400,23 @@ GameObject& Build(Scene& scene, const json& spec, Transform* parent, LoadContext
         } catch (const std::exception& e) {
             Fail(e.what());
         }
-        go->SetName(spec.value("name", prefab));
+        go->SetName(desc.value("name", prefab));
     } else {
-        go = &scene.CreateGameObject(spec.value("name", "GameObject"), parent);
+        go = &scene.CreateGameObject(desc.value("name", "GameObject"), parent);
     }
-    if (auto it = spec.find("id"); it != spec.end()) {
+    if (auto it = desc.find("id"); it != desc.end()) {
         if (!it->is_string()) Fail("object '" + go->name() + "': id must be a string");
         ctx.ids[it->get<std::string>()] = go;
     }
-    ApplyPlacement(*go, spec);
-    const bool isPrefab = spec.contains("prefab");
-    if (auto it = spec.find("components"); it != spec.end()) ApplyComponents(*go, *it, ctx, isPrefab);
-    if (auto it = spec.find("children"); it != spec.end()) {
+    ApplyPlacement(*go, desc);
+    const bool isPrefab = desc.contains("prefab");
+    if (auto it = desc.find("components"); it != desc.end()) ApplyComponents(*go, *it, ctx, isPrefab);
+    if (auto it = desc.find("children"); it != desc.end()) {
         if (!it->is_array()) Fail("object '" + go->name() + "': children must be a list");
         for (const json& child : *it) Build(scene, child, &go->transform(), ctx);
     }
-    if (auto it = spec.find("overrides"); it != spec.end()) ApplyOverrides(*go, *it, ctx);
-    if (auto it = spec.find("active"); it != spec.end()) {
+    if (auto it = desc.find("overrides"); it != desc.end()) ApplyOverrides(*go, *it, ctx);
+    if (auto it = desc.find("active"); it != desc.end()) {
         if (!it->is_boolean()) Fail("object '" + go->name() + "': active must be true or false");
         go->SetActive(it->get<bool>());
     }
@@ -496,7 +496,7 @@ void BuildWithBase(Scene& scene, const json& file, const std::filesystem::path& 
         }
         chain.pop_back();
     }
-    for (const json& spec : file["objects"]) Build(scene, spec, nullptr, ctx);
+    for (const json& desc : file["objects"]) Build(scene, desc, nullptr, ctx);
 }
 
 }  // namespace
@@ -526,12 +526,12 @@ void SceneFile::LoadFile(Scene& scene, const std::string& path) {
     }
 }
 
-GameObject& SceneFile::LoadObject(Scene& scene, const json& spec, Transform* parent) {
+GameObject& SceneFile::LoadObject(Scene& scene, const json& desc, Transform* parent) {
     LoadContext ctx{&scene, {}, {}};
     scene.HoldActivation();
     GameObject* go = nullptr;
     try {
-        go = &Build(scene, spec, parent, ctx);
+        go = &Build(scene, desc, parent, ctx);
         ctx.ResolveAll();
     } catch (...) {
         scene.ReleaseActivation();

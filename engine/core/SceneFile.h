@@ -37,7 +37,7 @@ public:
     static void Load(Scene& scene, const nlohmann::json& file, const std::filesystem::path& folder);
     static void LoadFile(Scene& scene, const std::string& path);
     // One object (and its tree) from its JSON; awakened unless the scene holds activation.
-    static GameObject& LoadObject(Scene& scene, const nlohmann::json& spec, Transform* parent = nullptr);
+    static GameObject& LoadObject(Scene& scene, const nlohmann::json& desc, Transform* parent = nullptr);
 
     // State dump of an object tree or a whole scene: the same format, with instance ids as
     // "id" and references as those ids, so a dump loads back.

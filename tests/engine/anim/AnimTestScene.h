@@ -28,9 +28,9 @@ struct AnimScene {
         return scene().CreateGameObject(name, parent ? &parent->transform() : nullptr);
     }
     engine::AnimationLibrary& library() { return runtime.system<engine::AnimationLibrary>(); }
-    void Clip(const nlohmann::json& spec) { library().Define(engine::AnimationClip::FromJson(spec)); }
-    void Controller(const nlohmann::json& spec) {
-        library().Define(engine::AnimationController::FromJson(spec));
+    void Clip(const nlohmann::json& desc) { library().Define(engine::AnimationClip::FromJson(desc)); }
+    void Controller(const nlohmann::json& desc) {
+        library().Define(engine::AnimationController::FromJson(desc));
     }
     // Runs whole frames for at least `seconds` of game time.
     void Run(float seconds) {

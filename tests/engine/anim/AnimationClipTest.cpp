@@ -54,7 +54,7 @@ TEST(AnimationClip, ReadsLengthFromKeysAndEventsAndSortsEvents) {
 
 TEST(AnimationClip, BrokenClipsAreRefusedWithTheReason) {
     struct Case {
-        json spec;
+        json desc;
         const char* reason;
     };
     const Case cases[] = {
@@ -74,8 +74,8 @@ TEST(AnimationClip, BrokenClipsAreRefusedWithTheReason) {
     };
     for (const Case& c : cases) {
         try {
-            AnimationClip::FromJson(c.spec);
-            ADD_FAILURE() << "accepted " << c.spec.dump();
+            AnimationClip::FromJson(c.desc);
+            ADD_FAILURE() << "accepted " << c.desc.dump();
         } catch (const AnimationFormatError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
@@ -84,7 +84,7 @@ TEST(AnimationClip, BrokenClipsAreRefusedWithTheReason) {
 
 TEST(AnimationController, BrokenControllersAreRefusedWithTheReason) {
     struct Case {
-        json spec;
+        json desc;
         const char* reason;
     };
     const Case cases[] = {
@@ -96,8 +96,8 @@ TEST(AnimationController, BrokenControllersAreRefusedWithTheReason) {
     };
     for (const Case& c : cases) {
         try {
-            AnimationController::FromJson(c.spec);
-            ADD_FAILURE() << "accepted " << c.spec.dump();
+            AnimationController::FromJson(c.desc);
+            ADD_FAILURE() << "accepted " << c.desc.dump();
         } catch (const AnimationFormatError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }

@@ -110,8 +110,8 @@ template <class T>
 T& Configured(Scene& s, const std::string& name, const nlohmann::json& block, bool active = true) {
     nlohmann::json component = block;
     component["type"] = std::string(T::kTypeName);
-    nlohmann::json spec = {{"name", name}, {"active", active}, {"components", {component}}};
-    return *engine::SceneFile::LoadObject(s, spec).GetComponent<T>();
+    nlohmann::json desc = {{"name", name}, {"active", active}, {"components", {component}}};
+    return *engine::SceneFile::LoadObject(s, desc).GetComponent<T>();
 }
 
 // What a test may change before the scene is built.
