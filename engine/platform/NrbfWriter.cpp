@@ -1,5 +1,7 @@
 #include "engine/platform/NrbfWriter.h"
 
+#include "engine/platform/NrbfCodes.h"
+
 #include <deque>
 #include <unordered_map>
 
@@ -12,21 +14,7 @@ constexpr std::string_view kIntListType =
     "PublicKeyToken=b77a5c561934e089]]";
 constexpr int32_t kLibraryId = 2;
 
-enum Record : uint8_t {
-    kClassWithId = 1,
-    kSystemClassWithMembersAndTypes = 4,
-    kClassWithMembersAndTypes = 5,
-    kBinaryArray = 7,
-    kMemberReference = 9,
-    kObjectNull = 10,
-    kMessageEnd = 11,
-    kBinaryLibrary = 12,
-    kObjectNullMultiple256 = 13,
-    kObjectNullMultiple = 14,
-    kArraySinglePrimitive = 15,
-};
-enum BinaryType : uint8_t { kPrimitive = 0, kObject = 2, kSystemClass = 3, kClass = 4, kPrimitiveArray = 7 };
-constexpr uint8_t kInt32 = 8;
+using namespace nrbf;
 
 class Emitter {
 public:

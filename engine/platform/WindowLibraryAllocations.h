@@ -1,5 +1,5 @@
 #pragma once
-// The display and GL libraries (X11, D-Bus, Mesa's shader compiler) keep some allocations for
+// The display, GL and sound libraries (X11, D-Bus, Mesa's shader compiler) keep some allocations for
 // the life of the process. While one of these is alive, the leak checker of sanitizer builds
 // ignores what this thread allocates; elsewhere it does nothing.
 
