@@ -18,6 +18,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScreenLayer.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteLibrary.h"
@@ -114,6 +115,13 @@ void UiSystem::RegisterCanvas(Canvas& canvas) {
     canvases_.push_back(Ref<Canvas>(canvas));
 }
 
+uint64_t UiSystem::RegisterScreen(ScreenLayer& screen) {
+    bool known = false;
+    for (auto& s : screens_) known = known || s.get() == &screen;
+    if (!known) screens_.push_back(Ref<ScreenLayer>(screen));
+    return ++screenSerial_;
+}
+
 InputField* UiSystem::focusedInput() const { return focused_.get(); }
 Dropdown* UiSystem::openDropdown() const { return dropdown_.get(); }
 
@@ -190,10 +198,30 @@ void UiSystem::LayoutHidden(GameObject& go, const RectTransform::Rect& rect) {
 }
 
 void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f) {
-    if (!st.active || !go.activeSelf()) {
+    if (!st.active || !go.activeSelf() || (!hiddenByScreens_.empty() && hiddenByScreens_.contains(&go))) {
         if (layoutHidden_) LayoutHidden(go, rect);
         return;
     }
+    if (!f.world && f.screenRoot != &go)
+        if (auto* layer = Find<ScreenLayer>(go); layer && layer->enabled()) {
+            // The screen's subtree goes to a frame of its own, drawn above every canvas.
+            CanvasFrame sf;
+            sf.canvas = f.canvas;
+            sf.order = f.order;
+            sf.registration = f.registration;
+            sf.screen = true;
+            sf.screenKey = f.screenKey;
+            sf.screenKey.emplace_back(layer->layer, layer->openedSerial());
+            sf.screenRoot = &go;
+            bool blocks = st.raycast;
+            for (CanvasGroup* g : go.GetComponents<CanvasGroup>())
+                if (g->enabled()) blocks = (g->ignoreParentGroups ? true : blocks) && g->blocksRaycasts;
+            sf.takesTouches = layer->takesTouches && blocks;
+            sf.blocker = MakeItem(rect, m, st, sf);
+            Visit(go, rect, m, st, sf);
+            screenFrames_.push_back(std::move(sf));
+            return;
+        }
     // One pass over the components: this runs for every element every frame.
     RectMask2D* mask = nullptr;
     Dropdown* dropdown = nullptr;
@@ -260,7 +288,14 @@ void UiSystem::LayoutNow() { Layout(true); }
 void UiSystem::Layout(bool hiddenToo) {
     layoutHidden_ = hiddenToo;
     frame_.clear();
+    screenFrames_.clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    std::erase_if(screens_, [](const Ref<ScreenLayer>& s) { return !s; });
+    hiddenByScreens_.clear();
+    for (const auto& s : screens_)
+        if (s->isActiveAndEnabled())
+            for (const auto& go : s->hideWhileOpen)
+                if (go) hiddenByScreens_.insert(go.get());
     camera_ = Camera::main(runtime());
     const int w = std::max(runtime().screen().width, 1), h = std::max(runtime().screen().height, 1);
     for (size_t i = 0; i < canvases_.size(); ++i) {
@@ -308,20 +343,36 @@ void UiSystem::Layout(bool hiddenToo) {
         if (a.world) return a.distance > b.distance;
         return a.order < b.order;
     });
+    std::stable_sort(screenFrames_.begin(), screenFrames_.end(),
+                     [](const CanvasFrame& a, const CanvasFrame& b) { return a.screenKey < b.screenKey; });
+    for (CanvasFrame& sf : screenFrames_) frame_.push_back(std::move(sf));
+    screenFrames_.clear();
 }
 
 // ---- hit testing -----------------------------------------------------------------------------
 
-std::vector<Graphic*> UiSystem::RaycastAll(Vector2 p) {
+std::vector<Graphic*> UiSystem::HitAll(Vector2 p, bool& blocked) const {
     std::vector<Graphic*> hits;
-    for (auto f = frame_.rbegin(); f != frame_.rend(); ++f)
+    blocked = false;
+    for (auto f = frame_.rbegin(); f != frame_.rend(); ++f) {
         for (auto it = f->items.rbegin(); it != f->items.rend(); ++it) {
             Graphic* g = it->graphic.get();
             if (!g || !g->raycastTarget || !it->raycast || !it->visible) continue;
             if (it->clipped && !InClip(p, it->clip)) continue;
             if (InQuad(p, it->corners)) hits.push_back(g);
         }
+        const Item& b = f->blocker;
+        if (f->screen && f->takesTouches && b.visible && (!b.clipped || InClip(p, b.clip)) && InQuad(p, b.corners)) {
+            blocked = true;
+            break;  // nothing under an open screen is reached
+        }
+    }
     return hits;
+}
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vector2 p) {
+    bool blocked = false;
+    return HitAll(p, blocked);
 }
 
 Graphic* UiSystem::Raycast(Vector2 p) {
@@ -331,9 +382,9 @@ Graphic* UiSystem::Raycast(Vector2 p) {
 
 bool UiSystem::IsPointerOverUi(Vector2 p) {
     Layout(false);
-    bool overList = false;
+    bool overList = false, blocked = false;
     DropdownOptionAt(p, overList);
-    return overList || Raycast(p) != nullptr;
+    return overList || !HitAll(p, blocked).empty() || blocked;
 }
 
 int UiSystem::DropdownOptionAt(Vector2 p, bool& overList) {
@@ -472,8 +523,10 @@ void UiSystem::BeforeUpdate() {
     drawnLayout_ = false;
     bool overList = false;
     const int option = DropdownOptionAt(p, overList);
-    Graphic* hit = Raycast(p);
-    pointerOverUi_ = overList || hit;
+    bool blocked = false;
+    const auto hits = HitAll(p, blocked);
+    Graphic* hit = hits.empty() ? nullptr : hits.front();
+    pointerOverUi_ = overList || hit || blocked;
     Selectable* under = HandlerFor(hit);
 
     if (input.GetMouseButtonDown()) {

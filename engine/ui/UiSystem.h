@@ -6,12 +6,14 @@
 // whether the interface is under the finger.
 //
 // Draw order (and the reverse, hit order): world-space canvases farthest first, then overlay
-// canvases by sortingOrder; inside a canvas parents before children, siblings in order.
+// canvases by sortingOrder; inside a canvas parents before children, siblings in order. Open
+// screens (ScreenLayer) come after all of that, each taking the presses inside its rectangle.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -30,6 +32,7 @@ class Dropdown;
 class GameObject;
 class Graphic;
 class InputField;
+class ScreenLayer;
 class ScrollRect;
 class Selectable;
 class SpriteLibrary;
@@ -45,6 +48,8 @@ public:
 
     // Canvases announce themselves when enabled.
     void RegisterCanvas(Canvas& canvas);
+    // Screens announce themselves when they open; returns the opening's serial.
+    uint64_t RegisterScreen(ScreenLayer& screen);
 
     // Lays out every active canvas for the current screen (done every frame anyway).
     void LayoutNow();
@@ -101,6 +106,13 @@ private:
         std::vector<Item> items;
         bool hasDropdown = false;
         Item dropdown;  // the open dropdown's list, drawn and hit first
+        // An open screen's subtree: drawn after every canvas, ordered by screenKey (layer and
+        // opening serial of each enclosing screen, outermost first).
+        bool screen = false;
+        std::vector<std::pair<int, uint64_t>> screenKey;
+        const GameObject* screenRoot = nullptr;
+        bool takesTouches = false;
+        Item blocker;  // the screen's own rectangle
     };
     struct State {
         bool active = true;
@@ -122,6 +134,8 @@ private:
     void Drag(Vector2 from, Vector2 to);
     int DropdownOptionAt(Vector2 screen, bool& overList);
     const CanvasFrame* FrameOf(const Transform& element) const;
+    // Graphics under a point, topmost first; blocked is set when an open screen took the point.
+    std::vector<Graphic*> HitAll(Vector2 screenPoint, bool& blocked) const;
 
     // The elements under a hidden object, flattened parents first, so keeping them laid out each
     // frame does not chase the whole tree through memory. Rebuilt when the scene's shape changes.
@@ -140,6 +154,10 @@ private:
     FontLibrary fonts_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<CanvasFrame> frame_;
+    std::vector<CanvasFrame> screenFrames_;  // filled while laying out, then appended to frame_
+    std::vector<Ref<ScreenLayer>> screens_;
+    uint64_t screenSerial_ = 0;
+    std::unordered_set<const GameObject*> hiddenByScreens_;
     Ref<Camera> camera_;  // the main camera at the last layout
     uint64_t overlayId_ = 0;
     Ref<Selectable> pressed_;

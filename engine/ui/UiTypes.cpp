@@ -10,6 +10,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenLayer.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
@@ -27,6 +28,7 @@ void RegisterUiTypes(TypeRegistry& types) {
     types.Register<InputField>();
     types.Register<Dropdown>();
     types.Register<ScrollRect>();
+    types.Register<ScreenLayer>();
 }
 
 }  // namespace engine
