@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/ContentPrefabs.h"
+#include "game/rigs/ContentPrefabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"

@@ -29,4 +29,4 @@ void AdsManager::BuyAdsShow() {
 
 void AdsManager::Fields(engine::FieldVisitor& v) { VISIT(v, offlineRewardedResult); }
 
-void AdsManager::Methods(engine::MethodList& m) { m.Add("BuyAdsShow", &AdsManager::BuyAdsShow); }
+void AdsManager::Methods(engine::MethodList& m) { METHOD(m, BuyAdsShow); }

@@ -125,5 +125,5 @@ void InAppManager::Fields(engine::FieldVisitor& v) {
 }
 
 void InAppManager::Methods(engine::MethodList& m) {
-    m.Add("BuyProductIDAdsRemove", &InAppManager::BuyProductIDAdsRemove);
+    METHOD(m, BuyProductIDAdsRemove);
 }

@@ -9,4 +9,4 @@ void SettingManager::Show() {
 
 void SettingManager::Fields(engine::FieldVisitor& v) { VISIT(v, settingsWindow); }
 
-void SettingManager::Methods(engine::MethodList& m) { m.Add("Show", &SettingManager::Show); }
+void SettingManager::Methods(engine::MethodList& m) { METHOD(m, Show); }

@@ -14,7 +14,7 @@
 #include "AppOptions.h"
 #include "Autoplayer.h"
 #include "RunStats.h"
-#include "content/ContentPrefabs.h"
+#include "game/rigs/ContentPrefabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"

@@ -28,9 +28,9 @@ void Animation::Fields(FieldVisitor& v) {
 
 void Animation::Methods(MethodList& m) {
     m.Add("Play", &Animation::PlayByName);
-    m.Add("PlayDefault", &Animation::PlayDefault);
-    m.Add("Stop", &Animation::Stop);
-    m.Add("Rewind", &Animation::Rewind);
+    METHOD(m, PlayDefault);
+    METHOD(m, Stop);
+    METHOD(m, Rewind);
 }
 
 bool Animation::Play() {

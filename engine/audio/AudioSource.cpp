@@ -89,10 +89,10 @@ void AudioSource::Fields(FieldVisitor& v) {
 
 void AudioSource::Methods(MethodList& m) {
     Component::Methods(m);
-    m.Add("Play", &AudioSource::Play);
-    m.Add("Stop", &AudioSource::Stop);
-    m.Add("Pause", &AudioSource::Pause);
-    m.Add("UnPause", &AudioSource::UnPause);
+    METHOD(m, Play);
+    METHOD(m, Stop);
+    METHOD(m, Pause);
+    METHOD(m, UnPause);
 }
 
 }  // namespace engine

@@ -56,10 +56,14 @@ bool Component::IsInvoking(std::string_view method) const {
 }
 bool Component::IsInvoking() const { return runtime().routines().IsInvoking(*this, {}); }
 
-bool Component::CallMethod(std::string_view method, const Arg& arg) {
+MethodList ListMethods(Component& c) {
     MethodList list;
-    Methods(list);
-    const MethodList::Fn* fn = list.Find(method);
+    c.Methods(list);
+    return list;
+}
+
+bool Component::CallMethod(std::string_view method, const Arg& arg) {
+    const MethodList::Fn* fn = MethodTable().Find(method);
     if (!fn) return false;
     (*fn)(*this, arg);
     return true;

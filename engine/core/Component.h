@@ -1,7 +1,13 @@
 #pragma once
 // Component: behaviour attached to a GameObject. Override the lifecycle methods you need; list
 // fields in Fields() and by-name methods in Methods(). Every concrete component starts its class
-// body with COMPONENT(ClassName).
+// body with COMPONENT(ClassName) and is registered by its folder's Register...Types().
+//
+//   void Methods(engine::MethodList& m) override {
+//       Base::Methods(m);
+//       METHOD(m, StartSlowMotion);          // by-name "StartSlowMotion"
+//       m.Add("Play", &Animator::PlayState); // a by-name call whose name differs
+//   }
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +47,8 @@ public:
 
     virtual void Fields(FieldVisitor& v);
     virtual void Methods(MethodList& m);
+    // The type's by-name methods, listed once per type (COMPONENT keeps the table).
+    virtual const MethodList& MethodTable() = 0;
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -86,6 +94,11 @@ private:
 
 }  // namespace engine
 
+namespace engine {
+// Runs a component's Methods() into a fresh list.
+MethodList ListMethods(Component& c);
+}  // namespace engine
+
 #define COMPONENT(Class)                                                              \
 public:                                                                               \
     static constexpr std::string_view kTypeName = #Class;                             \
@@ -93,8 +106,17 @@ public:                                                                         
     std::unique_ptr<::engine::Component> NewSameType() const override {               \
         return std::make_unique<Class>();                                             \
     }                                                                                 \
+    const ::engine::MethodList& MethodTable() override {                              \
+        /* a list of member pointers: the same for every object of the type */       \
+        static const ::engine::MethodList table = ::engine::ListMethods(*this);       \
+        return table;                                                                 \
+    }                                                                                 \
                                                                                       \
-private:
+private:                                                                              \
+    using Self = Class;
+
+// Lists a by-name method under its own name: METHOD(m, Jump) is METHOD(m, Jump).
+#define METHOD(list, name) (list).Add(#name, &Self::name)
 
 namespace engine {
 template <class C>

@@ -25,11 +25,11 @@ void RagdollController::Fields(FieldVisitor& v) {
 }
 
 void RagdollController::Methods(MethodList& m) {
-    m.Add("SetAlive", &RagdollController::SetAlive);
-    m.Add("SetDead", &RagdollController::SetDead);
+    METHOD(m, SetAlive);
+    METHOD(m, SetDead);
     m.Add("SetState", &RagdollController::SetStateValue);
-    m.Add("SetPinWeight", &RagdollController::SetPinWeight);
-    m.Add("CaptureRestPose", &RagdollController::CaptureRestPose);
+    METHOD(m, SetPinWeight);
+    METHOD(m, CaptureRestPose);
 }
 
 void RagdollController::Awake() {

@@ -40,9 +40,9 @@ void Rigidbody::Fields(FieldVisitor& v) {
 }
 
 void Rigidbody::Methods(MethodList& m) {
-    m.Add("WakeUp", &Rigidbody::WakeUp);
-    m.Add("Sleep", &Rigidbody::Sleep);
-    m.Add("SetIsKinematic", &Rigidbody::SetIsKinematic);
+    METHOD(m, WakeUp);
+    METHOD(m, Sleep);
+    METHOD(m, SetIsKinematic);
 }
 
 void Rigidbody::EnsureBody() {

@@ -12,6 +12,6 @@ void Button::Fields(FieldVisitor& v) {
     VISIT(v, onClick);
 }
 
-void Button::Methods(MethodList& m) { m.Add("Press", &Button::Press); }
+void Button::Methods(MethodList& m) { METHOD(m, Press); }
 
 }  // namespace engine

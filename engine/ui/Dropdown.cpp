@@ -120,9 +120,9 @@ void Dropdown::Fields(FieldVisitor& v) {
 }
 
 void Dropdown::Methods(MethodList& m) {
-    m.Add("Show", &Dropdown::Show);
-    m.Add("Hide", &Dropdown::Hide);
-    m.Add("SetValue", &Dropdown::SetValue);
+    METHOD(m, Show);
+    METHOD(m, Hide);
+    METHOD(m, SetValue);
 }
 
 }  // namespace engine

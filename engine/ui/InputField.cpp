@@ -108,8 +108,8 @@ void InputField::Fields(FieldVisitor& v) {
 }
 
 void InputField::Methods(MethodList& m) {
-    m.Add("ActivateInputField", &InputField::ActivateInputField);
-    m.Add("DeactivateInputField", &InputField::DeactivateInputField);
+    METHOD(m, ActivateInputField);
+    METHOD(m, DeactivateInputField);
 }
 
 }  // namespace engine

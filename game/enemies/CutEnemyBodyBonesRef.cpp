@@ -51,5 +51,5 @@ void CutEnemyBodyBonesRef::Fields(engine::FieldVisitor& v) {
 }
 
 void CutEnemyBodyBonesRef::Methods(engine::MethodList& m) {
-    m.Add("DeactiveThisObject", &CutEnemyBodyBonesRef::DeactiveThisObject);
+    METHOD(m, DeactiveThisObject);
 }

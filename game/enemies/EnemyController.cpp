@@ -525,26 +525,26 @@ void EnemyController::Fields(engine::FieldVisitor& v) {
 }
 
 void EnemyController::Methods(engine::MethodList& m) {
-    m.Add("CallToMoveEnemy", &EnemyController::CallToMoveEnemy);
-    m.Add("KillEnemy", &EnemyController::KillEnemy);
-    m.Add("ActiveEnemyRagdoll", &EnemyController::ActiveEnemyRagdoll);
-    m.Add("CutEnemy", &EnemyController::CutEnemy);
-    m.Add("MakeEnemyRagdoll", &EnemyController::MakeEnemyRagdoll);
-    m.Add("MakeEnemyRagdollDead", &EnemyController::MakeEnemyRagdollDead);
-    m.Add("CallEnemyToStandUp", &EnemyController::CallEnemyToStandUp);
-    m.Add("InstantiateCutBoneBloodParticle", &EnemyController::InstantiateCutBoneBloodParticle);
-    m.Add("ActivePin", &EnemyController::ActivePin);
-    m.Add("KnucklesAttack", &EnemyController::KnucklesAttack);
-    m.Add("ScissorAttack", &EnemyController::ScissorAttack);
-    m.Add("StartHoldNeckAttack", &EnemyController::StartHoldNeckAttack);
-    m.Add("BurnBodyPart", &EnemyController::BurnBodyPart);
-    m.Add("DeselectDuringBurn", &EnemyController::DeselectDuringBurn);
-    m.Add("ActOnBeeBite", &EnemyController::ActOnBeeBite);
-    m.Add("ChangeEnemyFaceExperssion", &EnemyController::ChangeEnemyFaceExperssion);
-    m.Add("ActivateEnemyOutline", &EnemyController::ActivateEnemyOutline);
-    m.Add("DeactivateEnemyOutline", &EnemyController::DeactivateEnemyOutline);
-    m.Add("DecreaseShootSlider", &EnemyController::DecreaseShootSlider);
-    m.Add("ResetShootSlider", &EnemyController::ResetShootSlider);
-    m.Add("AttackOnPalyer", &EnemyController::AttackOnPalyer);
-    m.Add("DeactiveThisObject", &EnemyController::DeactiveThisObject);
+    METHOD(m, CallToMoveEnemy);
+    METHOD(m, KillEnemy);
+    METHOD(m, ActiveEnemyRagdoll);
+    METHOD(m, CutEnemy);
+    METHOD(m, MakeEnemyRagdoll);
+    METHOD(m, MakeEnemyRagdollDead);
+    METHOD(m, CallEnemyToStandUp);
+    METHOD(m, InstantiateCutBoneBloodParticle);
+    METHOD(m, ActivePin);
+    METHOD(m, KnucklesAttack);
+    METHOD(m, ScissorAttack);
+    METHOD(m, StartHoldNeckAttack);
+    METHOD(m, BurnBodyPart);
+    METHOD(m, DeselectDuringBurn);
+    METHOD(m, ActOnBeeBite);
+    METHOD(m, ChangeEnemyFaceExperssion);
+    METHOD(m, ActivateEnemyOutline);
+    METHOD(m, DeactivateEnemyOutline);
+    METHOD(m, DecreaseShootSlider);
+    METHOD(m, ResetShootSlider);
+    METHOD(m, AttackOnPalyer);
+    METHOD(m, DeactiveThisObject);
 }

@@ -8,5 +8,5 @@ void EnemyFaceManager::ToggleEnemyFace(int value) {
 void EnemyFaceManager::Fields(engine::FieldVisitor& v) { VISIT(v, Faces); }
 
 void EnemyFaceManager::Methods(engine::MethodList& m) {
-    m.Add("ToggleEnemyFace", &EnemyFaceManager::ToggleEnemyFace);
+    METHOD(m, ToggleEnemyFace);
 }

@@ -62,12 +62,12 @@ void EnemySound::Fields(engine::FieldVisitor& v) {
 }
 
 void EnemySound::Methods(engine::MethodList& m) {
-    m.Add("PlayChokeSound", &EnemySound::PlayChokeSound);
-    m.Add("PlayHoldSound", &EnemySound::PlayHoldSound);
-    m.Add("PlayScreamSound", &EnemySound::PlayScreamSound);
-    m.Add("PlayThudSound", &EnemySound::PlayThudSound);
-    m.Add("PlayPinStabHurtSound", &EnemySound::PlayPinStabHurtSound);
-    m.Add("PlayLaughSounds", &EnemySound::PlayLaughSounds);
-    m.Add("PlayDieSound", &EnemySound::PlayDieSound);
-    m.Add("StopSound", &EnemySound::StopSound);
+    METHOD(m, PlayChokeSound);
+    METHOD(m, PlayHoldSound);
+    METHOD(m, PlayScreamSound);
+    METHOD(m, PlayThudSound);
+    METHOD(m, PlayPinStabHurtSound);
+    METHOD(m, PlayLaughSounds);
+    METHOD(m, PlayDieSound);
+    METHOD(m, StopSound);
 }

@@ -14,8 +14,6 @@
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/UIManager.h"
 
-engine::Ref<EnemyWaveController> EnemyWaveController::instance;
-
 namespace {
 // A bonus level lets a hold reach the whole wave.
 constexpr int kBonusLevelHoldCount = 10;
@@ -24,12 +22,6 @@ constexpr float kLevelCompleteDelay = 0.5f;
 }  // namespace
 
 void EnemyWaveController::EnemyListByPoint::Fields(engine::FieldVisitor& v) { VISIT(v, enemyControllers); }
-
-void EnemyWaveController::Awake() { instance = this; }
-
-void EnemyWaveController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
 
 void EnemyWaveController::Start() { BuildEnemyLists(); }
 
@@ -173,7 +165,7 @@ void EnemyWaveController::Fields(engine::FieldVisitor& v) {
 }
 
 void EnemyWaveController::Methods(engine::MethodList& m) {
-    m.Add("StartEnemyMovement", &EnemyWaveController::StartEnemyMovement);
-    m.Add("CallOnEnemyKill", &EnemyWaveController::CallOnEnemyKill);
-    m.Add("KillEnemiesAtPoint", &EnemyWaveController::KillEnemiesAtPoint);
+    METHOD(m, StartEnemyMovement);
+    METHOD(m, CallOnEnemyKill);
+    METHOD(m, KillEnemiesAtPoint);
 }

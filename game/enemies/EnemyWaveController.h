@@ -6,20 +6,18 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "game/player/PlayerControls.h"
 
 class EnemyController;
 
-class EnemyWaveController : public engine::Component {
+class EnemyWaveController : public engine::SceneInstance<EnemyWaveController> {
     COMPONENT(EnemyWaveController)
 public:
     struct EnemyListByPoint {
         std::vector<engine::Ref<EnemyController>> enemyControllers;
         void Fields(engine::FieldVisitor& v);
     };
-
-    static engine::Ref<EnemyWaveController> instance;
 
     std::vector<EnemyListByPoint> enemyListByPoints;  // built on the first frame
     int currentPoint = 0;                             // only ever grows
@@ -47,9 +45,7 @@ public:
 
     int pointCount() const { return static_cast<int>(enemyListByPoints.size()); }
 
-    void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
 

@@ -23,4 +23,4 @@ void HealthBarHandler::Fields(engine::FieldVisitor& v) {
     VISIT(v, currentHealth);
 }
 
-void HealthBarHandler::Methods(engine::MethodList& m) { m.Add("Damage", &HealthBarHandler::Damage); }
+void HealthBarHandler::Methods(engine::MethodList& m) { METHOD(m, Damage); }

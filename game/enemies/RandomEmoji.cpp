@@ -14,4 +14,4 @@ void RandomEmoji::Fields(engine::FieldVisitor& v) {
     VISIT(v, randomNum);
 }
 
-void RandomEmoji::Methods(engine::MethodList& m) { m.Add("SetRandomEmoji", &RandomEmoji::SetRandomEmoji); }
+void RandomEmoji::Methods(engine::MethodList& m) { METHOD(m, SetRandomEmoji); }

@@ -30,8 +30,6 @@ using engine::GameObject;
 using engine::Ref;
 using Stat = PlayerControls::PlayerControlStat;
 
-engine::Ref<GameManager> GameManager::instance;
-
 void Visit(engine::FieldVisitor& v, const char* name, NewPowerData& record) {
     if (!v.BeginRecord(name)) return;
     if (!record.newPowerData) record.newPowerData = std::make_shared<std::vector<int>>();
@@ -91,7 +89,7 @@ void SetFlag(std::vector<int>& list, int index) {
 // ---- creation and first frame ----------------------------------------------------------------
 
 void GameManager::Awake() {
-    instance = this;
+    SceneInstance::Awake();
     // A second scene with its own input event system: keep only one.
     if (localEventSystem) {
         int systems = 0;
@@ -727,34 +725,34 @@ void GameManager::Fields(engine::FieldVisitor& v) {
 }
 
 void GameManager::Methods(engine::MethodList& m) {
-    m.Add("StartTheGame", &GameManager::StartTheGame);
-    m.Add("LevelComplete", &GameManager::LevelComplete);
-    m.Add("StartLCCoroutine", &GameManager::StartLCCoroutine);
-    m.Add("ForceLc", &GameManager::ForceLc);
-    m.Add("GameOver", &GameManager::GameOver);
-    m.Add("ActivateGameoverPanel", &GameManager::ActivateGameoverPanel);
-    m.Add("RevivePlayer", &GameManager::RevivePlayer);
-    m.Add("Restart", &GameManager::Restart);
+    METHOD(m, StartTheGame);
+    METHOD(m, LevelComplete);
+    METHOD(m, StartLCCoroutine);
+    METHOD(m, ForceLc);
+    METHOD(m, GameOver);
+    METHOD(m, ActivateGameoverPanel);
+    METHOD(m, RevivePlayer);
+    METHOD(m, Restart);
     m.Add("RestartAfterTransition", &GameManager::RestartAfterDelay);
     m.Add("AddCoin", &GameManager::AddCoinAndShow);
-    m.Add("AddCoinRankReward", &GameManager::AddCoinRankReward);
-    m.Add("UpdateSoulCount", &GameManager::UpdateSoulCount);
-    m.Add("UpdateGemCount", &GameManager::UpdateGemCount);
-    m.Add("OnCollectSouls", &GameManager::OnCollectSouls);
-    m.Add("OnCollectGems", &GameManager::OnCollectGems);
-    m.Add("AddSoulToText", &GameManager::AddSoulToText);
-    m.Add("AddGemToText", &GameManager::AddGemToText);
-    m.Add("OnNextButtonAtCharacterPorgress", &GameManager::OnNextButtonAtCharacterPorgress);
-    m.Add("MoveUnlockUISlider", &GameManager::MoveUnlockUISlider);
-    m.Add("SetControl", &GameManager::SetControl);
-    m.Add("CheckForInLevelPowerTutorial", &GameManager::CheckForInLevelPowerTutorial);
-    m.Add("CheckTutorialInMergedPowerVersion", &GameManager::CheckTutorialInMergedPowerVersion);
-    m.Add("ActiveBonusLevelTutorial", &GameManager::ActiveBonusLevelTutorial);
-    m.Add("ShowRewardAd", &GameManager::ShowRewardAd);
-    m.Add("GetReward", &GameManager::GetReward);
-    m.Add("FailRewardAd", &GameManager::FailRewardAd);
-    m.Add("ShowInterstitialAd", &GameManager::ShowInterstitialAd);
-    m.Add("ToggleSound", &GameManager::ToggleSound);
-    m.Add("ToggleVibration", &GameManager::ToggleVibration);
-    m.Add("SaveData", &GameManager::SaveData);
+    METHOD(m, AddCoinRankReward);
+    METHOD(m, UpdateSoulCount);
+    METHOD(m, UpdateGemCount);
+    METHOD(m, OnCollectSouls);
+    METHOD(m, OnCollectGems);
+    METHOD(m, AddSoulToText);
+    METHOD(m, AddGemToText);
+    METHOD(m, OnNextButtonAtCharacterPorgress);
+    METHOD(m, MoveUnlockUISlider);
+    METHOD(m, SetControl);
+    METHOD(m, CheckForInLevelPowerTutorial);
+    METHOD(m, CheckTutorialInMergedPowerVersion);
+    METHOD(m, ActiveBonusLevelTutorial);
+    METHOD(m, ShowRewardAd);
+    METHOD(m, GetReward);
+    METHOD(m, FailRewardAd);
+    METHOD(m, ShowInterstitialAd);
+    METHOD(m, ToggleSound);
+    METHOD(m, ToggleVibration);
+    METHOD(m, SaveData);
 }

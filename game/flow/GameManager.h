@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 #include "game/flow/NewPowerData.h"
 #include "game/player/PlayerControls.h"
@@ -25,7 +25,7 @@ class PowerOrderManager;
 class RateusManager;
 class CollectSoulAtLC;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::SceneInstance<GameManager> {
     COMPONENT(GameManager)
 public:
     enum class GameState { HomeScreen = 0, Running = 1, LevelComplete = 2, GameOver = 3 };
@@ -33,8 +33,6 @@ public:
     // Tutorial-pending flags of one control type (1 = the power's first-use tutorial is due);
     // the same record the save files carry.
     using NewPowerData = ::NewPowerData;
-
-    static engine::Ref<GameManager> instance;
 
     GameState gameState = GameState::HomeScreen;
     int coinCount = 0;

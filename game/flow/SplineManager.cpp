@@ -10,10 +10,6 @@
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerControls.h"
 
-engine::Ref<SplineManager> SplineManager::instance;
-
-void SplineManager::Awake() { instance = this; }
-
 void SplineManager::Start() {
     if (PlayerControls::instance && PlayerControls::instance->playerSplineFolllower)
         splineFollower = PlayerControls::instance->playerSplineFolllower->gameObject().GetComponent<engine::SplineFollower>();
@@ -144,12 +140,12 @@ void SplineManager::Fields(engine::FieldVisitor& v) {
 }
 
 void SplineManager::Methods(engine::MethodList& m) {
-    m.Add("FollowAtStart", &SplineManager::FollowAtStart);
-    m.Add("MovePlayer", &SplineManager::MovePlayer);
-    m.Add("StopPlayerAtThisPoint", &SplineManager::StopPlayerAtThisPoint);
-    m.Add("StopPlyerAtLC", &SplineManager::StopPlyerAtLC);
-    m.Add("SwitchSpline", &SplineManager::SwitchSpline);
+    METHOD(m, FollowAtStart);
+    METHOD(m, MovePlayer);
+    METHOD(m, StopPlayerAtThisPoint);
+    METHOD(m, StopPlyerAtLC);
+    METHOD(m, SwitchSpline);
     m.Add("SwitchSplineCoroutine", &SplineManager::StartSwitchSplineCoroutine);
-    m.Add("Jump", &SplineManager::Jump);
-    m.Add("OnLevelComplete", &SplineManager::OnLevelComplete);
+    METHOD(m, Jump);
+    METHOD(m, OnLevelComplete);
 }

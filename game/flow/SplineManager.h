@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 
 namespace engine {
 class SplineFollower;
@@ -13,11 +13,9 @@ class SplinePath;
 }  // namespace engine
 class PlayerControls;
 
-class SplineManager : public engine::Component {
+class SplineManager : public engine::SceneInstance<SplineManager> {
     COMPONENT(SplineManager)
 public:
-    static engine::Ref<SplineManager> instance;
-
     engine::Ref<engine::SplineFollower> splineFollower;
     std::vector<engine::Ref<engine::SplinePath>> splines;
     int currentSplineNumber = 0;
@@ -27,7 +25,6 @@ public:
     bool followAtStart = true;
     engine::RoutineId jumpSpeedAimation;
 
-    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -71,4 +71,4 @@ void CollectSoulAtLC::Fields(engine::FieldVisitor& v) {
     VISIT(v, currentCollectCount);
 }
 
-void CollectSoulAtLC::Methods(engine::MethodList& m) { m.Add("OnCollectSouls", &CollectSoulAtLC::OnCollectSouls); }
+void CollectSoulAtLC::Methods(engine::MethodList& m) { METHOD(m, OnCollectSouls); }

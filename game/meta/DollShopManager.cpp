@@ -2,10 +2,6 @@
 
 #include "game/flow/GameManager.h"
 
-engine::Ref<DollShopManager> DollShopManager::instance;
-
-void DollShopManager::Awake() { instance = this; }
-
 void DollShopManager::CheckRareDollOffer() {}
 
 void DollShopManager::CheckRarePanelAtLC() {
@@ -20,9 +16,9 @@ void DollShopManager::UnLockAvailable() {}
 void DollShopManager::ActivePanel(int i) { activePanel = i; }
 
 void DollShopManager::Methods(engine::MethodList& m) {
-    m.Add("CheckRareDollOffer", &DollShopManager::CheckRareDollOffer);
-    m.Add("CheckRarePanelAtLC", &DollShopManager::CheckRarePanelAtLC);
-    m.Add("GetRareDollReward", &DollShopManager::GetRareDollReward);
-    m.Add("UnLockAvailable", &DollShopManager::UnLockAvailable);
-    m.Add("ActivePanel", &DollShopManager::ActivePanel);
+    METHOD(m, CheckRareDollOffer);
+    METHOD(m, CheckRarePanelAtLC);
+    METHOD(m, GetRareDollReward);
+    METHOD(m, UnLockAvailable);
+    METHOD(m, ActivePanel);
 }

@@ -2,14 +2,11 @@
 // The doll skin shop. Only the calls of the game flow so far; with no rare-doll offer the
 // level-complete sequence goes on at once.
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 
-class DollShopManager : public engine::Component {
+class DollShopManager : public engine::SceneInstance<DollShopManager> {
     COMPONENT(DollShopManager)
 public:
-    static engine::Ref<DollShopManager> instance;
-
-    void Awake() override;
 
     void CheckRareDollOffer();   // run start
     void CheckRarePanelAtLC();   // level complete

@@ -93,5 +93,5 @@ void MoveSkullToOrangePart::Fields(engine::FieldVisitor& v) {
 }
 
 void MoveSkullToOrangePart::Methods(engine::MethodList& m) {
-    m.Add("DestroyThisObject", &MoveSkullToOrangePart::DestroyThisObject);
+    METHOD(m, DestroyThisObject);
 }

@@ -3,10 +3,6 @@
 #include "engine/anim/Animation.h"
 #include "game/presentation/SoundManager.h"
 
-engine::Ref<EndModuleHandler> EndModuleHandler::instance;
-
-void EndModuleHandler::Awake() { instance = this; }
-
 void EndModuleHandler::ActiveParticle() {
     if (SoundManager::instance) SoundManager::instance->PlayConfettieSound();
     for (auto& p : particleObjs)
@@ -18,4 +14,4 @@ void EndModuleHandler::Fields(engine::FieldVisitor& v) {
     VISIT(v, particleObjs);
 }
 
-void EndModuleHandler::Methods(engine::MethodList& m) { m.Add("ActiveParticle", &EndModuleHandler::ActiveParticle); }
+void EndModuleHandler::Methods(engine::MethodList& m) { METHOD(m, ActiveParticle); }

@@ -3,22 +3,19 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
 class Animation;
 }
 
-class EndModuleHandler : public engine::Component {
+class EndModuleHandler : public engine::SceneInstance<EndModuleHandler> {
     COMPONENT(EndModuleHandler)
 public:
-    static engine::Ref<EndModuleHandler> instance;
-
     engine::Ref<engine::Animation> chestAnimation;
     std::vector<engine::Ref<engine::GameObject>> particleObjs;
 
-    void Awake() override;
     // Confetti: its sound, and every confetti effect switched on.
     void ActiveParticle();
 

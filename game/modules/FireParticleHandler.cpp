@@ -80,4 +80,4 @@ void FireParticleHandler::Fields(engine::FieldVisitor& v) {
     VISIT(v, gradient);
 }
 
-void FireParticleHandler::Methods(engine::MethodList& m) { m.Add("StartFire", &FireParticleHandler::StartFire); }
+void FireParticleHandler::Methods(engine::MethodList& m) { METHOD(m, StartFire); }

@@ -1,11 +1,6 @@
 #include "game/modules/ModuleTypes.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "game/enemies/BoxCollision.h"
-#include "game/enemies/CutEnemyBodyBonesRef.h"
-#include "game/enemies/EnemyBodyCollision.h"
-#include "game/enemies/ExplosionCollision.h"
-#include "game/enemies/SetCharMiddleCutPart.h"
 #include "game/modules/BeeReferences.h"
 #include "game/modules/EndModuleHandler.h"
 #include "game/modules/FireParticleHandler.h"
@@ -26,10 +21,4 @@ void RegisterModuleTypes(engine::TypeRegistry& types) {
     types.Register<FireParticleHandler>();
     types.Register<BeeReferences>();
     types.Register<EndModuleHandler>();
-    // The contact and cutting components of the enemy rigs.
-    types.Register<EnemyBodyCollision>();
-    types.Register<BoxCollision>();
-    types.Register<ExplosionCollision>();
-    types.Register<CutEnemyBodyBonesRef>();
-    types.Register<SetCharMiddleCutPart>();
 }

@@ -19,5 +19,5 @@ void CharBoneTransRef::Fields(engine::FieldVisitor& v) {
 }
 
 void CharBoneTransRef::Methods(engine::MethodList& m) {
-    m.Add("CutCharacterFromMiddle", &CharBoneTransRef::CutCharacterFromMiddle);
+    METHOD(m, CutCharacterFromMiddle);
 }

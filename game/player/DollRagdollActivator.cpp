@@ -49,5 +49,5 @@ void DollRagdollActivator::Fields(engine::FieldVisitor& v) {
 
 void DollRagdollActivator::Methods(engine::MethodList& m) {
     m.Add("ActiveFixedPoint", &DollRagdollActivator::ActiveFixedPointByName);
-    m.Add("DeactiveRagdoll", &DollRagdollActivator::DeactiveRagdoll);
+    METHOD(m, DeactiveRagdoll);
 }

@@ -126,7 +126,7 @@ void HoldHandMovement::Fields(engine::FieldVisitor& v) {
 }
 
 void HoldHandMovement::Methods(engine::MethodList& m) {
-    m.Add("MoveHoldBodyPartHand", &HoldHandMovement::MoveHoldBodyPartHand);
-    m.Add("StartToMoveFireHand", &HoldHandMovement::StartToMoveFireHand);
-    m.Add("MoveHandToStartPos", &HoldHandMovement::MoveHandToStartPos);
+    METHOD(m, MoveHoldBodyPartHand);
+    METHOD(m, StartToMoveFireHand);
+    METHOD(m, MoveHandToStartPos);
 }

@@ -11,4 +11,4 @@ void PinRefs::ActivePin() {
 
 void PinRefs::Fields(engine::FieldVisitor& v) { VISIT(v, pins); }
 
-void PinRefs::Methods(engine::MethodList& m) { m.Add("ActivePin", &PinRefs::ActivePin); }
+void PinRefs::Methods(engine::MethodList& m) { METHOD(m, ActivePin); }

@@ -30,8 +30,6 @@ using engine::Transform;
 using engine::Vector3;
 using MovingStat = SwipeHandMovement::MovingStat;
 
-engine::Ref<PlayerControls> PlayerControls::instance;
-
 namespace {
 
 constexpr float kRayLength = 10;
@@ -53,12 +51,6 @@ void SetShown(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 
 }  // namespace
-
-void PlayerControls::Awake() { instance = this; }
-
-void PlayerControls::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
-}
 
 void PlayerControls::Start() {
     gameManager = GameManager::instance;
@@ -562,18 +554,18 @@ void PlayerControls::Fields(engine::FieldVisitor& v) {
 }
 
 void PlayerControls::Methods(engine::MethodList& m) {
-    m.Add("SetEnemyReference", &PlayerControls::SetEnemyReference);
-    m.Add("SetHandAnimation", &PlayerControls::SetHandAnimation);
-    m.Add("TapAttack", &PlayerControls::TapAttack);
-    m.Add("PinAttack", &PlayerControls::PinAttack);
-    m.Add("KnucklesAttack", &PlayerControls::KnucklesAttack);
-    m.Add("ScissorAttack", &PlayerControls::ScissorAttack);
-    m.Add("KnifeAttack", &PlayerControls::KnifeAttack);
-    m.Add("DisableTutorialAtPowerChange", &PlayerControls::DisableTutorialAtPowerChange);
-    m.Add("CloseTutorial", &PlayerControls::CloseTutorial);
-    m.Add("OpenTutorial", &PlayerControls::OpenTutorial);
-    m.Add("ShakeCamera", &PlayerControls::ShakeCamera);
-    m.Add("SetPlayerIdlePose", &PlayerControls::SetPlayerIdlePose);
-    m.Add("GenerateSmokeBlastParticle", &PlayerControls::GenerateSmokeBlastParticle);
-    m.Add("GenerateDollAvatarParticle", &PlayerControls::GenerateDollAvatarParticle);
+    METHOD(m, SetEnemyReference);
+    METHOD(m, SetHandAnimation);
+    METHOD(m, TapAttack);
+    METHOD(m, PinAttack);
+    METHOD(m, KnucklesAttack);
+    METHOD(m, ScissorAttack);
+    METHOD(m, KnifeAttack);
+    METHOD(m, DisableTutorialAtPowerChange);
+    METHOD(m, CloseTutorial);
+    METHOD(m, OpenTutorial);
+    METHOD(m, ShakeCamera);
+    METHOD(m, SetPlayerIdlePose);
+    METHOD(m, GenerateSmokeBlastParticle);
+    METHOD(m, GenerateDollAvatarParticle);
 }

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/MathTypes.h"
 
@@ -23,15 +23,13 @@ class SkinActivator;
 class SwipeHandMovement;
 class TapHandMovement;
 
-class PlayerControls : public engine::Component {
+class PlayerControls : public engine::SceneInstance<PlayerControls> {
     COMPONENT(PlayerControls)
 public:
     enum class PlayerControlStat { None = 0, Tap = 1, Hold = 2, Swipe = 3 };
     enum class TapControlType { Pin = 0, Knuckle = 1, Scissor = 2 };
     enum class HoldControlType { None = 0, HoldBodyPart = 1, HoldNeck = 2, Fire = 3 };
     enum class SwipeControlType { None = 0, Knife = 1, Hammer = 2 };
-
-    static engine::Ref<PlayerControls> instance;
 
     engine::Ref<engine::Transform> playerSplineFolllower;    // the rig eases to its local position
     engine::Ref<engine::Transform> secondarySplineFollower;  // the rig eases to its rotation
@@ -78,10 +76,8 @@ public:
     PlayerControlStat tutorialType = PlayerControlStat::None;
     int tutorialPowerIndex = 0;
 
-    void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     // Chooses the focused enemy again, unless a gesture is in progress on a living one.
     void SetEnemyReference();

@@ -121,4 +121,4 @@ void PropActivator::Fields(engine::FieldVisitor& v) {
     VISIT(v, dollMaterial);
 }
 
-void PropActivator::Methods(engine::MethodList& m) { m.Add("DisableDollProps", &PropActivator::DisableDollProps); }
+void PropActivator::Methods(engine::MethodList& m) { METHOD(m, DisableDollProps); }

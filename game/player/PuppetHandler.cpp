@@ -32,6 +32,6 @@ void PuppetHandler::Fields(engine::FieldVisitor& v) {
 }
 
 void PuppetHandler::Methods(engine::MethodList& m) {
-    m.Add("ResetFixedPoints", &PuppetHandler::ResetFixedPoints);
-    m.Add("ActiveFixedPoint", &PuppetHandler::ActiveFixedPoint);
+    METHOD(m, ResetFixedPoints);
+    METHOD(m, ActiveFixedPoint);
 }

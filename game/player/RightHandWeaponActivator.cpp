@@ -28,5 +28,5 @@ void RightHandWeaponActivator::Fields(engine::FieldVisitor& v) {
 }
 
 void RightHandWeaponActivator::Methods(engine::MethodList& m) {
-    m.Add("ReleaseWeapon", &RightHandWeaponActivator::ReleaseWeapon);
+    METHOD(m, ReleaseWeapon);
 }

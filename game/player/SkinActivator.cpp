@@ -43,4 +43,4 @@ void SkinActivator::Fields(engine::FieldVisitor& v) {
     VISIT(v, dollMesh);
 }
 
-void SkinActivator::Methods(engine::MethodList& m) { m.Add("ActiveSkin", &SkinActivator::ActiveSkin); }
+void SkinActivator::Methods(engine::MethodList& m) { METHOD(m, ActiveSkin); }

@@ -18,5 +18,5 @@ void SwipeCollision::OnTriggerEnter(engine::Collider& other) {
 void SwipeCollision::Fields(engine::FieldVisitor& v) { VISIT(v, triggeredBodyParts); }
 
 void SwipeCollision::Methods(engine::MethodList& m) {
-    m.Add("ResetCollisionList", &SwipeCollision::ResetCollisionList);
+    METHOD(m, ResetCollisionList);
 }

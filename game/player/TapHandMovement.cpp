@@ -105,4 +105,4 @@ void TapHandMovement::Fields(engine::FieldVisitor& v) {
     VISIT(v, PinsOnDoll);
 }
 
-void TapHandMovement::Methods(engine::MethodList& m) { m.Add("RemovePinsOnDoll", &TapHandMovement::RemovePinsOnDoll); }
+void TapHandMovement::Methods(engine::MethodList& m) { METHOD(m, RemovePinsOnDoll); }

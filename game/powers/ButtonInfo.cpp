@@ -162,9 +162,9 @@ void ButtonInfo::Fields(engine::FieldVisitor& v) {
 }
 
 void ButtonInfo::Methods(engine::MethodList& m) {
-    m.Add("TogglePowerPurchaseUI", &ButtonInfo::TogglePowerPurchaseUI);
-    m.Add("TogglePowerInfoBox", &ButtonInfo::TogglePowerInfoBox);
-    m.Add("OnButtonClickToggle", &ButtonInfo::OnButtonClickToggle);
-    m.Add("ClickOnBuyButton", &ButtonInfo::ClickOnBuyButton);
-    m.Add("ClickOnUnlockNow", &ButtonInfo::ClickOnUnlockNow);
+    METHOD(m, TogglePowerPurchaseUI);
+    METHOD(m, TogglePowerInfoBox);
+    METHOD(m, OnButtonClickToggle);
+    METHOD(m, ClickOnBuyButton);
+    METHOD(m, ClickOnUnlockNow);
 }

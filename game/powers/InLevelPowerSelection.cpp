@@ -12,8 +12,6 @@
 #include "game/powers/PowerUpgradeManager.h"
 #include "game/presentation/UIManager.h"
 
-engine::Ref<InLevelPowerSelection> InLevelPowerSelection::instance;
-
 namespace {
 
 using engine::GameObject;
@@ -53,7 +51,7 @@ void HideSlotButton(GameObject* iconParent) {
 // ---- creation and first frame ----------------------------------------------------------------
 
 void InLevelPowerSelection::Awake() {
-    instance = this;
+    SceneInstance::Awake();
     LoadData();
 }
 
@@ -203,14 +201,14 @@ void InLevelPowerSelection::Fields(engine::FieldVisitor& v) {
 }
 
 void InLevelPowerSelection::Methods(engine::MethodList& m) {
-    m.Add("OnSelectoPowerInLevel", &InLevelPowerSelection::OnSelectoPowerInLevel);
-    m.Add("SetSlotIndex", &InLevelPowerSelection::SetSlotIndex);
-    m.Add("OnSelectoPowerInMenu", &InLevelPowerSelection::OnSelectoPowerInMenu);
-    m.Add("SelectSlotBasedOnPower", &InLevelPowerSelection::SelectSlotBasedOnPower);
-    m.Add("SetPowerSelectionPanel", &InLevelPowerSelection::SetPowerSelectionPanel);
-    m.Add("TogglePowerSelectionPanel", &InLevelPowerSelection::TogglePowerSelectionPanel);
-    m.Add("UpdateSlotPowerAndSave", &InLevelPowerSelection::UpdateSlotPowerAndSave);
-    m.Add("SetSelectionUI", &InLevelPowerSelection::SetSelectionUI);
-    m.Add("SaveData", &InLevelPowerSelection::SaveData);
-    m.Add("LoadData", &InLevelPowerSelection::LoadData);
+    METHOD(m, OnSelectoPowerInLevel);
+    METHOD(m, SetSlotIndex);
+    METHOD(m, OnSelectoPowerInMenu);
+    METHOD(m, SelectSlotBasedOnPower);
+    METHOD(m, SetPowerSelectionPanel);
+    METHOD(m, TogglePowerSelectionPanel);
+    METHOD(m, UpdateSlotPowerAndSave);
+    METHOD(m, SetSelectionUI);
+    METHOD(m, SaveData);
+    METHOD(m, LoadData);
 }

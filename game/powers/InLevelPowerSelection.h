@@ -5,19 +5,18 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 
 class GameManager;
 class PlayerControls;
 
-class InLevelPowerSelection : public engine::Component {
+class InLevelPowerSelection : public engine::SceneInstance<InLevelPowerSelection> {
     COMPONENT(InLevelPowerSelection)
 public:
     static constexpr int kSlotCount = 3;
     static constexpr int kEmptySlot = 9;  // any value of 9 or more marks an empty slot
 
-    static engine::Ref<InLevelPowerSelection> instance;
 
     // Stored in "/lvlPsD". A new player carries Pin; the other slots fill as powers unlock.
     std::vector<int> selectedPower{0, kEmptySlot, kEmptySlot};

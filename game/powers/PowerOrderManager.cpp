@@ -1,7 +1,5 @@
 #include "game/powers/PowerOrderManager.h"
 
-engine::Ref<PowerOrderManager> PowerOrderManager::instance;
-
 std::vector<PowerOrderManager::PowerData> PowerOrderManager::DefaultCatalogue() {
     static const char* const kNames[] = {"Pin", "HoldBodyPart", "Knife", "Knuckle",
                                          "HoldNeck", "Hammer", "Scissor", "Fire"};
@@ -12,7 +10,7 @@ std::vector<PowerOrderManager::PowerData> PowerOrderManager::DefaultCatalogue() 
 }
 
 void PowerOrderManager::Awake() {
-    instance = this;
+    SceneInstance::Awake();
     currentPowerOrder = staticPowerOrder;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "game/player/PlayerControls.h"
 
-class PowerOrderManager : public engine::Component {
+class PowerOrderManager : public engine::SceneInstance<PowerOrderManager> {
     COMPONENT(PowerOrderManager)
 public:
     struct PowerData {
@@ -28,8 +28,6 @@ public:
 
     // The eight powers: Pin, HoldBodyPart, Knife, Knuckle, HoldNeck, Hammer, Scissor, Fire.
     static std::vector<PowerData> DefaultCatalogue();
-
-    static engine::Ref<PowerOrderManager> instance;
 
     std::vector<PowerData> staticPowerOrder = DefaultCatalogue();
     std::vector<PowerData> abTestPowerOrder;

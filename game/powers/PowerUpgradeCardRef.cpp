@@ -193,18 +193,18 @@ void PowerUpgradeCardRef::Fields(engine::FieldVisitor& v) {
 }
 
 void PowerUpgradeCardRef::Methods(engine::MethodList& m) {
-    m.Add("SetCardDetails", &PowerUpgradeCardRef::SetCardDetails);
-    m.Add("ToggleUIBasedOnAvailability", &PowerUpgradeCardRef::ToggleUIBasedOnAvailability);
-    m.Add("SetPowerLevel", &PowerUpgradeCardRef::SetPowerLevel);
-    m.Add("SetSelectionOutline", &PowerUpgradeCardRef::SetSelectionOutline);
-    m.Add("ToggleNewTag", &PowerUpgradeCardRef::ToggleNewTag);
-    m.Add("OnPurchaseComplete", &PowerUpgradeCardRef::OnPurchaseComplete);
-    m.Add("WatchAd", &PowerUpgradeCardRef::WatchAd);
-    m.Add("ToggleUpgradePanel", &PowerUpgradeCardRef::ToggleUpgradePanel);
-    m.Add("ActiveUpgradePanel", &PowerUpgradeCardRef::ActiveUpgradePanel);
-    m.Add("DisableUpgradePanel", &PowerUpgradeCardRef::DisableUpgradePanel);
-    m.Add("SetUpgradeToIdle", &PowerUpgradeCardRef::SetUpgradeToIdle);
-    m.Add("CheckAndActiveHand", &PowerUpgradeCardRef::CheckAndActiveHand);
-    m.Add("TogglePurchaseHand", &PowerUpgradeCardRef::TogglePurchaseHand);
-    m.Add("ToggleSelectionHand", &PowerUpgradeCardRef::ToggleSelectionHand);
+    METHOD(m, SetCardDetails);
+    METHOD(m, ToggleUIBasedOnAvailability);
+    METHOD(m, SetPowerLevel);
+    METHOD(m, SetSelectionOutline);
+    METHOD(m, ToggleNewTag);
+    METHOD(m, OnPurchaseComplete);
+    METHOD(m, WatchAd);
+    METHOD(m, ToggleUpgradePanel);
+    METHOD(m, ActiveUpgradePanel);
+    METHOD(m, DisableUpgradePanel);
+    METHOD(m, SetUpgradeToIdle);
+    METHOD(m, CheckAndActiveHand);
+    METHOD(m, TogglePurchaseHand);
+    METHOD(m, ToggleSelectionHand);
 }

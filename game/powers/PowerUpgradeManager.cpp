@@ -20,8 +20,6 @@
 
 using Stat = PlayerControls::PlayerControlStat;
 
-engine::Ref<PowerUpgradeManager> PowerUpgradeManager::instance;
-
 namespace {
 
 void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
@@ -55,7 +53,7 @@ int SaturatingAdd(int a, int b) {
 // ---- creation and first frame ----------------------------------------------------------------
 
 void PowerUpgradeManager::Awake() {
-    instance = this;
+    SceneInstance::Awake();
     LoadData();
 }
 
@@ -361,22 +359,22 @@ void PowerUpgradeManager::Fields(engine::FieldVisitor& v) {
 }
 
 void PowerUpgradeManager::Methods(engine::MethodList& m) {
-    m.Add("UpdateSoulCount", &PowerUpgradeManager::UpdateSoulCount);
-    m.Add("ShowRewardAdToUpgradePower", &PowerUpgradeManager::ShowRewardAdToUpgradePower);
-    m.Add("UpgradePowerFromRewardAd", &PowerUpgradeManager::UpgradePowerFromRewardAd);
-    m.Add("GiveRewardToPowerUpgrade", &PowerUpgradeManager::GiveRewardToPowerUpgrade);
-    m.Add("SaveData", &PowerUpgradeManager::SaveData);
-    m.Add("CheckUpgradeIndicators", &PowerUpgradeManager::CheckUpgradeIndicators);
-    m.Add("SetCardDetails", &PowerUpgradeManager::SetCardDetails);
-    m.Add("ActivePowerUpgradeCard", &PowerUpgradeManager::ActivePowerUpgradeCard);
-    m.Add("DisablePowerUpgradeCards", &PowerUpgradeManager::DisablePowerUpgradeCards);
-    m.Add("ClickOnPowerButton", &PowerUpgradeManager::ClickOnPowerButton);
-    m.Add("ToggleUpgradeCardButtonTutorial", &PowerUpgradeManager::ToggleUpgradeCardButtonTutorial);
-    m.Add("ActiveFirstSelectionHand", &PowerUpgradeManager::ActiveFirstSelectionHand);
-    m.Add("CheckSkillUpgrade", &PowerUpgradeManager::CheckSkillUpgrade);
-    m.Add("CheckForSkillButton", &PowerUpgradeManager::CheckForSkillButton);
-    m.Add("CloseUpgradePanel", &PowerUpgradeManager::CloseUpgradePanel);
-    m.Add("CheckForNewUnlock", &PowerUpgradeManager::CheckForNewUnlock);
-    m.Add("UpgradeHoldPower", &PowerUpgradeManager::UpgradeHoldPower);
-    m.Add("ActiveTapToPlay", &PowerUpgradeManager::ActiveTapToPlay);
+    METHOD(m, UpdateSoulCount);
+    METHOD(m, ShowRewardAdToUpgradePower);
+    METHOD(m, UpgradePowerFromRewardAd);
+    METHOD(m, GiveRewardToPowerUpgrade);
+    METHOD(m, SaveData);
+    METHOD(m, CheckUpgradeIndicators);
+    METHOD(m, SetCardDetails);
+    METHOD(m, ActivePowerUpgradeCard);
+    METHOD(m, DisablePowerUpgradeCards);
+    METHOD(m, ClickOnPowerButton);
+    METHOD(m, ToggleUpgradeCardButtonTutorial);
+    METHOD(m, ActiveFirstSelectionHand);
+    METHOD(m, CheckSkillUpgrade);
+    METHOD(m, CheckForSkillButton);
+    METHOD(m, CloseUpgradePanel);
+    METHOD(m, CheckForNewUnlock);
+    METHOD(m, UpgradeHoldPower);
+    METHOD(m, ActiveTapToPlay);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 #include "game/powers/PowerOrderManager.h"
 
@@ -18,7 +18,7 @@ class PowerUpgradeCardRef;
 class UpgradeAnimation;
 class UpgradeUIManager;
 
-class PowerUpgradeManager : public engine::Component {
+class PowerUpgradeManager : public engine::SceneInstance<PowerUpgradeManager> {
     COMPONENT(PowerUpgradeManager)
 public:
     static constexpr int kMaxLevel = 5;
@@ -34,7 +34,6 @@ public:
         }
     };
 
-    static engine::Ref<PowerUpgradeManager> instance;
 
     // Stored in "/puD". Levels per control type, indexed by the power's subIndex.
     std::vector<int> tapPowerData{1, 1, 1};

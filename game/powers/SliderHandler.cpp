@@ -202,9 +202,9 @@ void SliderHandler::Fields(engine::FieldVisitor& v) {
 }
 
 void SliderHandler::Methods(engine::MethodList& m) {
-    m.Add("SetSliderPointer", &SliderHandler::SetSliderPointer);
-    m.Add("SetContentTransform", &SliderHandler::SetContentTransform);
-    m.Add("SetContentPositionOnButtonClick", &SliderHandler::SetContentPositionOnButtonClick);
-    m.Add("AddSoulToSlider", &SliderHandler::AddSoulToSlider);
-    m.Add("DisableSliderImages", &SliderHandler::DisableSliderImages);
+    METHOD(m, SetSliderPointer);
+    METHOD(m, SetContentTransform);
+    METHOD(m, SetContentPositionOnButtonClick);
+    METHOD(m, AddSoulToSlider);
+    METHOD(m, DisableSliderImages);
 }

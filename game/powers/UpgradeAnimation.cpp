@@ -100,7 +100,7 @@ void UpgradeAnimation::Fields(engine::FieldVisitor& v) {
 }
 
 void UpgradeAnimation::Methods(engine::MethodList& m) {
-    m.Add("ActivePowerImage", &UpgradeAnimation::ActivePowerImage);
-    m.Add("SetLevelNumberAndColors", &UpgradeAnimation::SetLevelNumberAndColors);
-    m.Add("StartUpgradeAnimation", &UpgradeAnimation::StartUpgradeAnimation);
+    METHOD(m, ActivePowerImage);
+    METHOD(m, SetLevelNumberAndColors);
+    METHOD(m, StartUpgradeAnimation);
 }

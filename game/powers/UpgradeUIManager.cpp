@@ -13,8 +13,6 @@
 #include "game/powers/PowerUpgradeManager.h"
 #include "game/powers/SliderHandler.h"
 
-engine::Ref<UpgradeUIManager> UpgradeUIManager::instance;
-
 namespace {
 void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (go) go->SetActive(shown);
@@ -36,8 +34,6 @@ int UpgradeUIManager::EntryPower(const PowerInformation& info) {
 float UpgradeUIManager::ContentPositionFor(int row) {
     return std::min(0.0f, kContentTop - kRowSpacing * static_cast<float>(row));
 }
-
-void UpgradeUIManager::Awake() { instance = this; }
 
 void UpgradeUIManager::Start() {
     if (!powerUpgradeData) powerUpgradeData = PowerUpgradeManager::instance;
@@ -171,9 +167,9 @@ void UpgradeUIManager::Fields(engine::FieldVisitor& v) {
 }
 
 void UpgradeUIManager::Methods(engine::MethodList& m) {
-    m.Add("ToggleAllPowerInfoBox", &UpgradeUIManager::ToggleAllPowerInfoBox);
-    m.Add("TurnOffAllPowerInfoBox", &UpgradeUIManager::TurnOffAllPowerInfoBox);
-    m.Add("SetSliderAndContentView", &UpgradeUIManager::SetSliderAndContentView);
-    m.Add("UpdateButtonInfos", &UpgradeUIManager::UpdateButtonInfos);
-    m.Add("InitNotEnoughSouls", &UpgradeUIManager::InitNotEnoughSouls);
+    METHOD(m, ToggleAllPowerInfoBox);
+    METHOD(m, TurnOffAllPowerInfoBox);
+    METHOD(m, SetSliderAndContentView);
+    METHOD(m, UpdateButtonInfos);
+    METHOD(m, InitNotEnoughSouls);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -17,7 +17,7 @@ class ButtonInfo;
 class PowerUpgradeManager;
 class SliderHandler;
 
-class UpgradeUIManager : public engine::Component {
+class UpgradeUIManager : public engine::SceneInstance<UpgradeUIManager> {
     COMPONENT(UpgradeUIManager)
 public:
     // Rows are this far apart; the list content sits at min(0, kContentTop - kRowSpacing * row).
@@ -38,8 +38,6 @@ public:
             VISIT(v, enemyAttackCount);
         }
     };
-
-    static engine::Ref<UpgradeUIManager> instance;
 
     std::vector<PowerInformation> powerInformations;
     std::vector<PowerInformation> newPricePowerInfos;  // a second price set, kept with the entries
@@ -63,7 +61,6 @@ public:
     // The list content's vertical position that shows row n.
     static float ContentPositionFor(int row);
 
-    void Awake() override;
     void Start() override;
     void OnEnable() override;
 

@@ -3,10 +3,6 @@
 #include "engine/core/Runtime.h"
 #include "game/flow/GameManager.h"
 
-engine::Ref<AdManager> AdManager::instance;
-
-void AdManager::Awake() { instance = this; }
-
 void AdManager::ShowInterstitialAd(bool /*atGameOver*/) {
     ++interstitialRequests;
     runtime().log().Info("Show interstitial Called");
@@ -24,6 +20,6 @@ void AdManager::Fields(engine::FieldVisitor& v) {
 }
 
 void AdManager::Methods(engine::MethodList& m) {
-    m.Add("ShowInterstitialAd", &AdManager::ShowInterstitialAd);
-    m.Add("ShowRewardAd", &AdManager::ShowRewardAd);
+    METHOD(m, ShowInterstitialAd);
+    METHOD(m, ShowRewardAd);
 }

@@ -2,18 +2,15 @@
 // The game's entry for interstitial and rewarded ads. Until the services layer serves real ads,
 // a rewarded ad completes at once with success, so rewards can be played through.
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 
-class AdManager : public engine::Component {
+class AdManager : public engine::SceneInstance<AdManager> {
     COMPONENT(AdManager)
 public:
-    static engine::Ref<AdManager> instance;
-
     int rewardId = 0;
     bool askForFeedback = true;
     int interstitialRequests = 0;
 
-    void Awake() override;
     void ShowInterstitialAd(bool atGameOver = false);
     void ShowRewardAd(int rewardId);
 

@@ -35,12 +35,12 @@ void AnimationCalls::PlayTingSound() {
 }
 
 void AnimationCalls::Methods(engine::MethodList& m) {
-    m.Add("PlayTreasureOpenSound", &AnimationCalls::PlayTreasureOpenSound);
-    m.Add("PlayShakeBoxSound", &AnimationCalls::PlayShakeBoxSound);
-    m.Add("PlayThumpSound", &AnimationCalls::PlayThumpSound);
-    m.Add("PlayLighterSound", &AnimationCalls::PlayLighterSound);
-    m.Add("PlayFlatMachineSound", &AnimationCalls::PlayFlatMachineSound);
-    m.Add("PlayButtonClickSound", &AnimationCalls::PlayButtonClickSound);
-    m.Add("PlayPanelScaleInSound", &AnimationCalls::PlayPanelScaleInSound);
-    m.Add("PlayTingSound", &AnimationCalls::PlayTingSound);
+    METHOD(m, PlayTreasureOpenSound);
+    METHOD(m, PlayShakeBoxSound);
+    METHOD(m, PlayThumpSound);
+    METHOD(m, PlayLighterSound);
+    METHOD(m, PlayFlatMachineSound);
+    METHOD(m, PlayButtonClickSound);
+    METHOD(m, PlayPanelScaleInSound);
+    METHOD(m, PlayTingSound);
 }

@@ -4,10 +4,6 @@
 #include "engine/core/Scene.h"
 #include "game/presentation/UIManager.h"
 
-engine::Ref<ParticleManager> ParticleManager::instance;
-
-void ParticleManager::Awake() { instance = this; }
-
 engine::GameObject* ParticleManager::Spawn(const engine::Ref<engine::GameObject>& effect, const engine::Vector3& pos) {
     if (!effect) return nullptr;
     return &scene().Instantiate(*effect, pos, effect->transform().rotation());

@@ -2,15 +2,13 @@
 // Spawns one-off effects at world positions, as copies of configured templates at the top of
 // the scene. Each template removes itself when it has played.
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/MathTypes.h"
 
-class ParticleManager : public engine::Component {
+class ParticleManager : public engine::SceneInstance<ParticleManager> {
     COMPONENT(ParticleManager)
 public:
-    static engine::Ref<ParticleManager> instance;
-
     engine::Ref<engine::GameObject> groundHitParticle;
     engine::Ref<engine::GameObject> GemParticle;
     engine::Ref<engine::GameObject> groundSoftDust;
@@ -21,7 +19,6 @@ public:
     engine::Ref<engine::GameObject> TNTExplosion;
     engine::Ref<engine::GameObject> TNTExplosion1;
 
-    void Awake() override;
 
     void GenerateGroundHitParticle(engine::Vector3 pos);
     // Also adds 5 to 9 gems to the bonus-level counter.

@@ -4,4 +4,4 @@ void RateusManager::ActiveRateusPanel(int /*levelNumber*/) {}
 
 void RateusManager::Fields(engine::FieldVisitor& v) { VISIT(v, rateusPanel); }
 
-void RateusManager::Methods(engine::MethodList& m) { m.Add("ActiveRateusPanel", &RateusManager::ActiveRateusPanel); }
+void RateusManager::Methods(engine::MethodList& m) { METHOD(m, ActiveRateusPanel); }

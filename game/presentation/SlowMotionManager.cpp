@@ -2,10 +2,8 @@
 
 #include "engine/core/Runtime.h"
 
-engine::Ref<SlowMotionManager> SlowMotionManager::instance;
-
 void SlowMotionManager::Awake() {
-    instance = this;
+    SceneInstance::Awake();
     runtime().time().SetTimeScale(1);
 }
 
@@ -37,4 +35,4 @@ engine::Routine SlowMotionManager::SlowMotion() {
 
 void SlowMotionManager::Fields(engine::FieldVisitor& v) { VISIT(v, slowMotionRunning); }
 
-void SlowMotionManager::Methods(engine::MethodList& m) { m.Add("StartSlowMotion", &SlowMotionManager::StartSlowMotion); }
+void SlowMotionManager::Methods(engine::MethodList& m) { METHOD(m, StartSlowMotion); }

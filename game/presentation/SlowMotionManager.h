@@ -2,13 +2,11 @@
 // The kill slow motion: eases the global time scale down to 0.1 and back to 1, a fixed fraction
 // per frame (frame time itself shrinks with the scale, so scaling the easing would stall it).
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 
-class SlowMotionManager : public engine::Component {
+class SlowMotionManager : public engine::SceneInstance<SlowMotionManager> {
     COMPONENT(SlowMotionManager)
 public:
-    static engine::Ref<SlowMotionManager> instance;
-
     bool slowMotionRunning = false;
 
     void Awake() override;

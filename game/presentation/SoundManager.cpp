@@ -6,10 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/PlayerPrefs.h"
 
-engine::Ref<SoundManager> SoundManager::instance;
-
 void SoundManager::Awake() {
-    instance = this;
+    SceneInstance::Awake();
     sound = gameObject().GetComponent<engine::AudioSource>();
     allAudioSource.clear();
     for (engine::Scene* s : {&runtime().persistentScene(), &runtime().activeScene()})
@@ -169,46 +167,46 @@ void SoundManager::Fields(engine::FieldVisitor& v) {
 }
 
 void SoundManager::Methods(engine::MethodList& m) {
-    m.Add("PlayLevelCompleteSound", &SoundManager::PlayLevelCompleteSound);
-    m.Add("PlayGameOverSound", &SoundManager::PlayGameOverSound);
-    m.Add("PlayBreakGlassSound", &SoundManager::PlayBreakGlassSound);
-    m.Add("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
-    m.Add("PlayPanelScaleInSound", &SoundManager::PlayPanelScaleInSound);
-    m.Add("PlayConfettieSound", &SoundManager::PlayConfettieSound);
-    m.Add("PlaySearchingSound", &SoundManager::PlaySearchingSound);
-    m.Add("PlayTingSound", &SoundManager::PlayTingSound);
-    m.Add("PlayRiseRewardSound", &SoundManager::PlayRiseRewardSound);
-    m.Add("PlayUpgradePanelSound", &SoundManager::PlayUpgradePanelSound);
-    m.Add("PlaySlotSpinSound", &SoundManager::PlaySlotSpinSound);
-    m.Add("PlaySlotPowerSetSound", &SoundManager::PlaySlotPowerSetSound);
-    m.Add("PlayScissorSound", &SoundManager::PlayScissorSound);
-    m.Add("PlayHammerSound", &SoundManager::PlayHammerSound);
-    m.Add("PlayPinStabSound", &SoundManager::PlayPinStabSound);
-    m.Add("PlayPunchSounds", &SoundManager::PlayPunchSounds);
-    m.Add("PlayKnifeSlashSounds", &SoundManager::PlayKnifeSlashSounds);
-    m.Add("PlayPinStabHurtSound", &SoundManager::PlayPinStabHurtSound);
-    m.Add("PlayGroundTouchSounds", &SoundManager::PlayGroundTouchSounds);
-    m.Add("PlayLavaAcidBurnSound", &SoundManager::PlayLavaAcidBurnSound);
-    m.Add("PlayHeadExplodeSound", &SoundManager::PlayHeadExplodeSound);
-    m.Add("PlayGunShotSound", &SoundManager::PlayGunShotSound);
-    m.Add("PlayFireSound", &SoundManager::PlayFireSound);
-    m.Add("PlayLighterSound", &SoundManager::PlayLighterSound);
-    m.Add("PlayTNTExplosionSound", &SoundManager::PlayTNTExplosionSound);
-    m.Add("PlayWaterSplashSound", &SoundManager::PlayWaterSplashSound);
-    m.Add("PlayToiletFlushSound", &SoundManager::PlayToiletFlushSound);
-    m.Add("PlayFlatMachineSound", &SoundManager::PlayFlatMachineSound);
-    m.Add("PlayBeeSound", &SoundManager::PlayBeeSound);
-    m.Add("PlayBeeStingSound", &SoundManager::PlayBeeStingSound);
-    m.Add("PlayBiteSound", &SoundManager::PlayBiteSound);
-    m.Add("PlayMonsterPlantBiteSound", &SoundManager::PlayMonsterPlantBiteSound);
-    m.Add("PlayTreasureChestOpenSound", &SoundManager::PlayTreasureChestOpenSound);
-    m.Add("PlayShakeBoxSound", &SoundManager::PlayShakeBoxSound);
-    m.Add("PlayThumpSound", &SoundManager::PlayThumpSound);
-    m.Add("PlayEnemyDieSound", &SoundManager::PlayEnemyDieSound);
-    m.Add("PlayMagicPoofSound", &SoundManager::PlayMagicPoofSound);
-    m.Add("PlaySliderSound", &SoundManager::PlaySliderSound);
-    m.Add("PlayCoinSound", &SoundManager::PlayCoinSound);
-    m.Add("PlayWooshSound", &SoundManager::PlayWooshSound);
-    m.Add("StopSound", &SoundManager::StopSound);
-    m.Add("SetSoundVolume", &SoundManager::SetSoundVolume);
+    METHOD(m, PlayLevelCompleteSound);
+    METHOD(m, PlayGameOverSound);
+    METHOD(m, PlayBreakGlassSound);
+    METHOD(m, PlayButtonClickSound);
+    METHOD(m, PlayPanelScaleInSound);
+    METHOD(m, PlayConfettieSound);
+    METHOD(m, PlaySearchingSound);
+    METHOD(m, PlayTingSound);
+    METHOD(m, PlayRiseRewardSound);
+    METHOD(m, PlayUpgradePanelSound);
+    METHOD(m, PlaySlotSpinSound);
+    METHOD(m, PlaySlotPowerSetSound);
+    METHOD(m, PlayScissorSound);
+    METHOD(m, PlayHammerSound);
+    METHOD(m, PlayPinStabSound);
+    METHOD(m, PlayPunchSounds);
+    METHOD(m, PlayKnifeSlashSounds);
+    METHOD(m, PlayPinStabHurtSound);
+    METHOD(m, PlayGroundTouchSounds);
+    METHOD(m, PlayLavaAcidBurnSound);
+    METHOD(m, PlayHeadExplodeSound);
+    METHOD(m, PlayGunShotSound);
+    METHOD(m, PlayFireSound);
+    METHOD(m, PlayLighterSound);
+    METHOD(m, PlayTNTExplosionSound);
+    METHOD(m, PlayWaterSplashSound);
+    METHOD(m, PlayToiletFlushSound);
+    METHOD(m, PlayFlatMachineSound);
+    METHOD(m, PlayBeeSound);
+    METHOD(m, PlayBeeStingSound);
+    METHOD(m, PlayBiteSound);
+    METHOD(m, PlayMonsterPlantBiteSound);
+    METHOD(m, PlayTreasureChestOpenSound);
+    METHOD(m, PlayShakeBoxSound);
+    METHOD(m, PlayThumpSound);
+    METHOD(m, PlayEnemyDieSound);
+    METHOD(m, PlayMagicPoofSound);
+    METHOD(m, PlaySliderSound);
+    METHOD(m, PlayCoinSound);
+    METHOD(m, PlayWooshSound);
+    METHOD(m, StopSound);
+    METHOD(m, SetSoundVolume);
 }

@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "engine/audio/AudioClipRef.h"
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 
 namespace engine {
 class AudioSource;
 }
 
-class SoundManager : public engine::Component {
+class SoundManager : public engine::SceneInstance<SoundManager> {
     COMPONENT(SoundManager)
 public:
-    static engine::Ref<SoundManager> instance;
-
     engine::Ref<engine::AudioSource> sound;
     std::vector<engine::Ref<engine::AudioSource>> allAudioSource;
     engine::AudioClipRef levelCompleteSound;

@@ -20,8 +20,6 @@
 #include "services/QZManager.h"
 #include "services/SettingManager.h"
 
-engine::Ref<UIManager> UIManager::instance;
-
 namespace {
 
 engine::GameObject* Child(engine::GameObject* go, int index) {
@@ -86,7 +84,7 @@ void HideInLevelPowerPanel() {
 }  // namespace
 
 void UIManager::Awake() {
-    instance = this;
+    SceneInstance::Awake();
     // The interface camera stays where it is, free of whatever carried it in the scene.
     if (UiCameraTransform) UiCameraTransform->SetParent(nullptr, true);
     CreateWeaponKeys(runtime().system<engine::PlayerPrefs>());
@@ -464,32 +462,32 @@ void UIManager::Fields(engine::FieldVisitor& v) {
 }
 
 void UIManager::Methods(engine::MethodList& m) {
-    m.Add("UpdateSettingButton", &UIManager::UpdateSettingButton);
-    m.Add("UpdateLevelProgress", &UIManager::UpdateLevelProgress);
-    m.Add("ResetNewUnlocks", &UIManager::ResetNewUnlocks);
-    m.Add("ActiveEnemyTutorial", &UIManager::ActiveEnemyTutorial);
-    m.Add("ScaleOutEnemyTutorial", &UIManager::ScaleOutEnemyTutorial);
-    m.Add("SetBonusAndSpecialLevelUI", &UIManager::SetBonusAndSpecialLevelUI);
-    m.Add("DisableBonusGemUI", &UIManager::DisableBonusGemUI);
-    m.Add("AddGemCount", &UIManager::AddGemCount);
-    m.Add("SetMergedPowerVersion", &UIManager::SetMergedPowerVersion);
-    m.Add("SetAllControls", &UIManager::SetAllControls);
-    m.Add("ChangeTapControl", &UIManager::ChangeTapControl);
-    m.Add("ChangeHoldControl", &UIManager::ChangeHoldControl);
-    m.Add("ChangeSwipeControl", &UIManager::ChangeSwipeControl);
-    m.Add("CheckForNewControl", &UIManager::CheckForNewControl);
-    m.Add("ActiveUnlockedWeaponButtons", &UIManager::ActiveUnlockedWeaponButtons);
-    m.Add("TogglePlayerWeaponSelectionPanel", &UIManager::TogglePlayerWeaponSelectionPanel);
-    m.Add("CloseAllWeaponSelectionPanels", &UIManager::CloseAllWeaponSelectionPanels);
-    m.Add("EnableSpecificWeaponPanel", &UIManager::EnableSpecificWeaponPanel);
-    m.Add("DisablePlayerWeapenSelectionPanel", &UIManager::DisablePlayerWeapenSelectionPanel);
-    m.Add("SetAutomatedPowerUIAtStart", &UIManager::SetAutomatedPowerUIAtStart);
-    m.Add("ActivePower", &UIManager::ActivePower);
-    m.Add("TogglePowerPanel", &UIManager::TogglePowerPanel);
-    m.Add("ToggleMergedPowerPanel", &UIManager::ToggleMergedPowerPanel);
-    m.Add("ToggleShop", &UIManager::ToggleShop);
-    m.Add("ClickOnSettingButton", &UIManager::ClickOnSettingButton);
-    m.Add("ClickOnRemoveAds", &UIManager::ClickOnRemoveAds);
-    m.Add("DisableRemoveAdButton", &UIManager::DisableRemoveAdButton);
-    m.Add("ActiveTapToPlay", &UIManager::ActiveTapToPlay);
+    METHOD(m, UpdateSettingButton);
+    METHOD(m, UpdateLevelProgress);
+    METHOD(m, ResetNewUnlocks);
+    METHOD(m, ActiveEnemyTutorial);
+    METHOD(m, ScaleOutEnemyTutorial);
+    METHOD(m, SetBonusAndSpecialLevelUI);
+    METHOD(m, DisableBonusGemUI);
+    METHOD(m, AddGemCount);
+    METHOD(m, SetMergedPowerVersion);
+    METHOD(m, SetAllControls);
+    METHOD(m, ChangeTapControl);
+    METHOD(m, ChangeHoldControl);
+    METHOD(m, ChangeSwipeControl);
+    METHOD(m, CheckForNewControl);
+    METHOD(m, ActiveUnlockedWeaponButtons);
+    METHOD(m, TogglePlayerWeaponSelectionPanel);
+    METHOD(m, CloseAllWeaponSelectionPanels);
+    METHOD(m, EnableSpecificWeaponPanel);
+    METHOD(m, DisablePlayerWeapenSelectionPanel);
+    METHOD(m, SetAutomatedPowerUIAtStart);
+    METHOD(m, ActivePower);
+    METHOD(m, TogglePowerPanel);
+    METHOD(m, ToggleMergedPowerPanel);
+    METHOD(m, ToggleShop);
+    METHOD(m, ClickOnSettingButton);
+    METHOD(m, ClickOnRemoveAds);
+    METHOD(m, DisableRemoveAdButton);
+    METHOD(m, ActiveTapToPlay);
 }

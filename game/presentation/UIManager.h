@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -16,12 +16,10 @@ class Text;
 }  // namespace engine
 class GameManager;
 
-class UIManager : public engine::Component {
+class UIManager : public engine::SceneInstance<UIManager> {
     COMPONENT(UIManager)
 public:
     enum class LevelType { Normal = 0, Bonus = 1, Fun = 2 };
-
-    static engine::Ref<UIManager> instance;
 
     LevelType levelType = LevelType::Normal;
     std::vector<engine::Ref<engine::GameObject>> bonusLevelUI;

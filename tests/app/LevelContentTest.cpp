@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/ContentPrefabs.h"
+#include "game/rigs/ContentPrefabs.h"
 #include "engine/anim/SplinePath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"

@@ -76,8 +76,8 @@ public:
         args.push_back(n);
     }
     void Methods(engine::MethodList& m) override {
-        m.Add("Hit", &Listener::Hit);
-        m.Add("Mark", &Listener::Mark);
+        METHOD(m, Hit);
+        METHOD(m, Mark);
     }
     int Count(const std::string& name) const {
         int n = 0;

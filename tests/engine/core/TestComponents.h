@@ -93,9 +93,9 @@ public:
     void SetNumber(int n) { lastInt = n; }
     void Say(std::string s) { lastText = std::move(s); }
     void Methods(engine::MethodList& m) override {
-        m.Add("Ping", &Everything::Ping);
-        m.Add("SetNumber", &Everything::SetNumber);
-        m.Add("Say", &Everything::Say);
+        METHOD(m, Ping);
+        METHOD(m, SetNumber);
+        METHOD(m, Say);
     }
 };
 

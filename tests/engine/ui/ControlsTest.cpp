@@ -24,9 +24,9 @@ public:
     void Choose(int i) { chosen = i; }
     void Name(std::string s) { named = std::move(s); }
     void Methods(MethodList& m) override {
-        m.Add("Hit", &Receiver::Hit);
-        m.Add("Choose", &Receiver::Choose);
-        m.Add("Name", &Receiver::Name);
+        METHOD(m, Hit);
+        METHOD(m, Choose);
+        METHOD(m, Name);
     }
 };
 

@@ -25,7 +25,7 @@ class WeaponProbe : public engine::Component {
 public:
     int released = 0;
     void ReleaseWeapon() { ++released; }
-    void Methods(engine::MethodList& m) override { m.Add("ReleaseWeapon", &WeaponProbe::ReleaseWeapon); }
+    void Methods(engine::MethodList& m) override { METHOD(m, ReleaseWeapon); }
 };
 
 }  // namespace

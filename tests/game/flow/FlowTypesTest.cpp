@@ -3,6 +3,7 @@
 #include "engine/core/SceneFile.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/SplineManager.h"
+#include "game/powers/PowerTypes.h"
 #include "game/presentation/PresentationTypes.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -14,6 +15,7 @@ TEST(FlowTypes, SceneFilesConfigureTheManagers) {
     engine::Runtime runtime(FlowWorld::Options(dir.path));
     runtime.log().SetEchoLevel(engine::Log::Level::Silent);
     RegisterFlowTypes(runtime.types());
+    RegisterPowerTypes(runtime.types());
     RegisterPresentationTypes(runtime.types());
     const auto scene = nlohmann::json::parse(R"({
       "name": "Level",

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "content/ContentPrefabs.h"
+#include "game/rigs/ContentPrefabs.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"

@@ -1,4 +1,4 @@
-#include "content/RigDescription.h"
+#include "game/rigs/RigDescription.h"
 
 #include <fstream>
 #include <set>

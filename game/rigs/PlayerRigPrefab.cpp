@@ -1,14 +1,14 @@
-#include "content/PlayerRigPrefab.h"
+#include "game/rigs/PlayerRigPrefab.h"
 
 #include <string>
 #include <vector>
 
-#include "content/ContentMaterials.h"
-#include "content/DollPrefab.h"
-#include "content/HumanoidBuilder.h"
-#include "content/RigDescription.h"
-#include "content/RigEffects.h"
-#include "content/RigLayers.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/DollPrefab.h"
+#include "game/rigs/HumanoidBuilder.h"
+#include "game/rigs/RigDescription.h"
+#include "game/rigs/RigEffects.h"
+#include "game/rigs/RigLayers.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SplineFollower.h"

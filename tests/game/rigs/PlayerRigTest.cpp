@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RigFixture.h"
-#include "content/RigLayers.h"
+#include "game/rigs/RigLayers.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/math/Mathf.h"

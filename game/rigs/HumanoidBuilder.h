@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/RigDescription.h"
+#include "game/rigs/RigDescription.h"
 #include "engine/render/Material.h"
 
 namespace engine {

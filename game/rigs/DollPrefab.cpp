@@ -1,12 +1,12 @@
-#include "content/DollPrefab.h"
+#include "game/rigs/DollPrefab.h"
 
 #include <string>
 #include <vector>
 
-#include "content/ContentMaterials.h"
-#include "content/HumanoidBuilder.h"
-#include "content/RigDescription.h"
-#include "content/RigLayers.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/HumanoidBuilder.h"
+#include "game/rigs/RigDescription.h"
+#include "game/rigs/RigLayers.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"

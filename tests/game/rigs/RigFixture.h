@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/ContentPrefabs.h"
+#include "game/rigs/ContentPrefabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"

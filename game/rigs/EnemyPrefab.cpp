@@ -1,14 +1,13 @@
-#include "content/EnemyPrefab.h"
+#include "game/rigs/EnemyPrefab.h"
 
 #include <string>
 #include <vector>
 
-#include "content/ContentMaterials.h"
-#include "content/HumanoidBuilder.h"
-#include "content/LateComponents.h"
-#include "content/RigDescription.h"
-#include "content/RigEffects.h"
-#include "content/RigLayers.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/HumanoidBuilder.h"
+#include "game/rigs/RigDescription.h"
+#include "game/rigs/RigEffects.h"
+#include "game/rigs/RigLayers.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
@@ -127,14 +126,7 @@ void AddBoneContacts(GameObject& bone, EnemyController& controller, HumanoidBuil
     GameObject& lava = b.Child("LavaParticle", bone.transform(), desc.collider.center);
     RigEffects::AddLoop(lava, engine::Color(1, 0.4f, 0.05f, 1), 20, 1.0f, 0.09f, 0.6f, -0.4f, 30);
     lava.SetActive(false);
-    if (auto* c = LateComponents::Add(bone, "AcidCollision")) {
-        LateComponents::SetReference(*c, "meshRenderer", &mr);
-        LateComponents::SetReference(*c, "acidParticle", &acid);
-        LateComponents::SetReference(*c, "lavaParticle", &lava);
-        LateComponents::SetString(*c, "acidMat", ContentMaterials::kAcid);
-        LateComponents::SetString(*c, "lavaMat", ContentMaterials::kLava);
-        LateComponents::SetReference(*c, "enemyController", &controller);
-    }
+    // The bone's AcidCollision, when it comes, takes mr, acid, lava and the two materials.
 }
 
 // A hidden bee sitting on a bone, shown when a bee stings there.
@@ -304,7 +296,6 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     // Per body part: pins, blood, grab handle, hold colliders, armour marker, flames, bee spot.
     GameObject& holdRoot = b.Child("HoldPoints", root.transform());
     GameObject& templates = b.Child("Templates", root.transform());
-    std::vector<Object*> beeSpots;
     for (int p = 0; p < 6; ++p) {
         const auto& part = rig.Part(p);
         Transform& main = *bones.nodes[part.main];
@@ -353,9 +344,8 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
         FireParticleHandler::ParticleRefs flameRefs;
         flameRefs.fireParticle.emplace_back(flames.GetComponent<engine::ParticleSystem>());
         fire.particleRefs.push_back(flameRefs);
-        beeSpots.push_back(&BeeSpot(b, main, rig.ragdoll[part.main].collider.center + Vector3(0.05f, 0.04f, 0.1f)));
+        bees.beeRefs.emplace_back(BeeSpot(b, main, rig.ragdoll[part.main].collider.center + Vector3(0.05f, 0.04f, 0.1f)).transform());
     }
-    LateComponents::SetReferences(bees, "beeRefs", beeSpots);
 
     // The neck hold pulls the chest.
     const int chest = rig.RagdollIndex("spine_02");

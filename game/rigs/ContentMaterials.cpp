@@ -1,8 +1,8 @@
-#include "content/ContentMaterials.h"
+#include "game/rigs/ContentMaterials.h"
 
 #include <memory>
 
-#include "content/RigDescription.h"
+#include "game/rigs/RigDescription.h"
 #include "engine/render/MaterialLibrary.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "content/HumanoidBuilder.h"
+#include "game/rigs/HumanoidBuilder.h"
 
 #include <algorithm>
 
-#include "content/ContentMaterials.h"
+#include "game/rigs/ContentMaterials.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"

@@ -1,4 +1,4 @@
-#include "content/RigEffects.h"
+#include "game/rigs/RigEffects.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

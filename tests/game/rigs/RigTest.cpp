@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "RigFixture.h"
-#include "content/ContentMaterials.h"
-#include "content/DollPrefab.h"
-#include "content/RigDescription.h"
-#include "content/RigLayers.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/DollPrefab.h"
+#include "game/rigs/RigDescription.h"
+#include "game/rigs/RigLayers.h"
 #include "engine/anim/Animator.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"

@@ -12,8 +12,8 @@
 #include <stb/stb_image.h>
 
 #include "RigFixture.h"
-#include "content/ContentMaterials.h"
-#include "content/RigDescription.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/RigDescription.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
