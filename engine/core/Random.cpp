@@ -6,17 +6,27 @@
 
 namespace engine {
 
+// The standard distributions map the engine's output differently in each standard library, so
+// a seed would play a different game in the browser build; this mapping is ours and the same
+// everywhere. Rejection keeps it exactly uniform.
+uint64_t Random::Below(uint64_t n) {
+    const uint64_t limit = UINT64_MAX - UINT64_MAX % n;  // largest multiple of n, exclusive
+    uint64_t x = engine_();
+    while (x >= limit) x = engine_();
+    return x % n;
+}
+
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    std::uniform_int_distribution<int> d(min, max - 1);
-    return d(engine_);
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(Below(span)));
 }
 
 float Random::Range(float min, float max) {
     if (max <= min) return min;
     // Closed interval: draw on a fine integer grid so both ends are reachable.
-    std::uniform_int_distribution<uint32_t> d(0, 1u << 24);
-    return min + (max - min) * (static_cast<float>(d(engine_)) / static_cast<float>(1u << 24));
+    constexpr uint32_t grid = 1u << 24;
+    return min + (max - min) * (static_cast<float>(Below(grid + 1u)) / static_cast<float>(grid));
 }
 
 float Random::value() { return Range(0.0f, 1.0f); }

@@ -21,6 +21,8 @@ public:
     Vector3 onUnitSphere();
 
 private:
+    uint64_t Below(uint64_t n);  // uniform in [0, n), n > 0
+
     std::mt19937_64 engine_;
 };
 

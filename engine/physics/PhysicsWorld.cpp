@@ -705,21 +705,25 @@ void PhysicsWorld::CollectContacts() {
 
 void PhysicsWorld::QueueExitsFor(Collider& c) {
     uint64_t id = c.GetInstanceID();
+    std::vector<std::pair<uint64_t, PairState>> exits;  // keyed by the other side, for a fixed order
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->first.a == id || it->first.b == id) {
             // Whatever rested on this collider wakes up and falls.
             for (Collider* side : {it->second.a.get(), it->second.b.get()})
                 if (side && side != &c && side->attached_ && side->attached_->body_) side->attached_->body_->activate(true);
-            if (it->second.entered) pendingExits_.push_back({it->second});
+            if (it->second.entered) exits.emplace_back(it->first.a == id ? it->first.b : it->first.a, it->second);
             it = pairs_.erase(it);
         } else {
             ++it;
         }
     }
+    std::sort(exits.begin(), exits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& e : exits) pendingExits_.push_back({e.second});
 }
 
 void PhysicsWorld::DeliverEvents() {
     struct Event {
+        PairKey key;
         PairState pair;
         Phase phase;
     };
@@ -727,15 +731,20 @@ void PhysicsWorld::DeliverEvents() {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         PairState& s = it->second;
         if (s.step != stepCounter_) {
-            if (s.entered) events.push_back({s, Phase::Exit});
+            if (s.entered) events.push_back({it->first, s, Phase::Exit});
             it = pairs_.erase(it);
             continue;
         }
-        if (!s.entered) events.push_back({s, Phase::Enter});
-        else if (!s.resting) events.push_back({s, Phase::Stay});
+        if (!s.entered) events.push_back({it->first, s, Phase::Enter});
+        else if (!s.resting) events.push_back({it->first, s, Phase::Stay});
         s.entered = true;
         ++it;
     }
+    // The map's order is the standard library's own; deliver by object ids so every platform
+    // runs the callbacks in the same order.
+    std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+        return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b;
+    });
     delivering_ = true;
     for (const Event& e : events) {
         if (e.phase != Phase::Exit) {
@@ -929,7 +938,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     };
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     bt_->world.rayTest(from, to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+    // Stable: equal distances keep Bullet's order, which is the same on every platform.
+    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     for (const auto& h : cb.hits) {
         RaycastHit& hit = out.emplace_back();
         FillHit(hit, *h.collider, FromBt(from.lerp(to, h.fraction)), Vec::Normalized(FromBt(h.normal)), h.fraction * length);
