@@ -370,6 +370,18 @@ std::vector<Graphic*> UiSystem::HitAll(Vector2 p, bool& blocked) const {
     return hits;
 }
 
+std::vector<Graphic*> UiSystem::DrawnAt(Vector2 p) const {
+    std::vector<Graphic*> out;
+    for (auto f = frame_.rbegin(); f != frame_.rend(); ++f)
+        for (auto it = f->items.rbegin(); it != f->items.rend(); ++it) {
+            Graphic* g = it->graphic.get();
+            if (!g || !it->visible || it->alpha * g->color.a * g->tint.a <= 0.01f) continue;
+            if (it->clipped && !InClip(p, it->clip)) continue;
+            if (InQuad(p, it->corners)) out.push_back(g);
+        }
+    return out;
+}
+
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 p) {
     bool blocked = false;
     return HitAll(p, blocked);

@@ -58,6 +58,9 @@ public:
     // Graphics under a screen point (pixels, origin bottom left), topmost first.
     Graphic* Raycast(Vector2 screenPoint);
     std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
+    // Graphics drawn at a screen point, topmost first, whether they take touches or not (what the
+    // player sees there); from the layout drawn last.
+    std::vector<Graphic*> DrawnAt(Vector2 screenPoint) const;
     // Whether the pointer was over the interface at this frame's dispatch.
     bool IsPointerOverUi() const { return pointerOverUi_; }
     bool IsPointerOverUi(Vector2 screenPoint);

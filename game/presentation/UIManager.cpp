@@ -232,7 +232,20 @@ void UIManager::SetMergedPowerVersion() {
     if (PlayerControls* p = Player()) p->playerSelectedControl = PlayerControls::PlayerControlStat::Tap;
     CreateWeaponKeys(runtime().system<engine::PlayerPrefs>());
     ActiveUnlockedWeaponButtons();
+    ShowChosenWeapons();
     if (unlocked >= 3) CheckForNewControl();
+}
+
+void UIManager::ShowChosenWeapons() {
+    // The panel's previews show the stored choices from the start, not only after a pick.
+    auto& prefs = runtime().system<engine::PlayerPrefs>();
+    const int tap = prefs.GetInt("Tap", 0), hold = prefs.GetInt("Hold", 0), swipe = prefs.GetInt("Swipe", 0);
+    ShowWhere(tapWeapons, [&](int i) { return i == tap; });
+    ShowWhere(tapWeaponsGlow, [&](int i) { return i == tap; });
+    ShowWhere(holdWeapons, [&](int i) { return hold == i + 1; });
+    ShowWhere(holdWeaponsGlow, [&](int i) { return hold == i + 1; });
+    ShowWhere(swipeWeapons, [&](int i) { return swipe == i + 1; });
+    ShowWhere(swipeWeaponsGlow, [&](int i) { return swipe == i + 1; });
 }
 
 void UIManager::ActiveUnlockedWeaponButtons() {

@@ -133,6 +133,7 @@ public:
 
 private:
     engine::Routine BonusCounter();
+    void ShowChosenWeapons();
     // Toggles are refused for 0.5 s; at the end shopUI shows exactly when the shop was opened.
     engine::Routine SetShopControlBool(bool active = true);
     int LevelNumber() const;

@@ -1,0 +1,271 @@
+// The shipped level interface (HUD, power screens, play panel) in the first level, driven by
+// taps at the points a player would touch. Each screen that opens must be the topmost thing
+// drawn where it is, and a touch inside it must never reach the home controls under it.
+// Under a display the screens are also saved as pictures in build/screenshots/ for looking at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentPrefabs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameTypes.h"
+#include "game/flow/GameManager.h"
+#include "game/powers/PowerUpgradeManager.h"
+#include "game/presentation/UIManager.h"
+#include "engine/platform/PlayerPrefs.h"
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+const fs::path kContent = VOODORIA_CONTENT_DIR;
+
+nlohmann::json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in);
+}
+
+const std::vector<std::string> kHomeControls = {
+    "PlayPanel/PlayButton",          "HUD/LevelCaption",          "HUD/Home/WeaponTabs/TapTab",
+    "HUD/Home/WeaponTabs/SwipeTab",  "HUD/Home/ShopButton",       "PowerScreens/Canvas/Home/PowerButton",
+    "HUD/LevelProgress/Bars/Bar5",
+};
+
+class HudScreens : public ::testing::Test {
+protected:
+    fs::path dataDir = fs::temp_directory_path() / ("voodoria-hud-" + std::to_string(std::random_device{}()));
+    engine::Runtime runtime{Options(dataDir)};
+    bool pictures = false;
+
+    HudScreens() {
+        runtime.log().SetEchoLevel(engine::Log::Level::Silent);
+        RegisterGameTypes(runtime.types());
+        RegisterContentPrefabs(runtime);
+        runtime.prefabs().Define("PowerScreens", ReadJson(kContent / "config/powers.json")["PowerScreens"]);
+        const auto scenes = ReadJson(kContent / "scenes/build.json")["scenes"].get<std::vector<std::string>>();
+        for (size_t i = 0; i < scenes.size(); ++i)
+            runtime.sceneManager().Register(static_cast<int>(i), (kContent / "scenes" / scenes[i]).string());
+    }
+    ~HudScreens() override {
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+    static engine::RuntimeOptions Options(const fs::path& dir) {
+        fs::create_directories(dir);
+        engine::RuntimeOptions o;
+        o.dataDirectory = dir;
+        return o;
+    }
+
+    // Pictures need a GL context; without a display the checks still run headless.
+    void OpenPictures() {
+        if (!std::getenv("DISPLAY")) return;
+        engine::WindowOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.hidden = true;
+        options.vsync = false;
+        if (!runtime.system<engine::Window>().Open(options)) return;
+        runtime.system<engine::Window>().SetPointerInput(false);  // the test is the finger
+        std::string error;
+        pictures = runtime.system<engine::RenderSystem>().UseGl(&error);
+    }
+    void Picture(const std::string& name) {
+        if (!pictures) return;
+        const fs::path dir = fs::path(VOODORIA_SOURCE_DIR) / "build" / "screenshots";
+        fs::create_directories(dir);
+        std::string error;
+        EXPECT_TRUE(runtime.system<engine::RenderSystem>().Screenshot(dir / (name + ".png"), &error)) << error;
+    }
+
+    void Start() {
+        OpenPictures();
+        runtime.LoadSceneNow(0);
+        Run(0.3f);
+        ASSERT_NE(GameManager::instance.get(), nullptr);
+    }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 120 + 0.5f); i < n; ++i) runtime.Tick();
+    }
+    engine::UiSystem& ui() { return runtime.system<engine::UiSystem>(); }
+    GameManager& gm() { return *GameManager::instance; }
+
+    GameObject* Find(const std::string& path) {
+        const size_t slash = path.find('/');
+        for (GameObject* root : runtime.activeScene().roots())
+            if (root->name() == path.substr(0, slash)) {
+                if (slash == std::string::npos) return root;
+                engine::Transform* t = root->transform().Find(path.substr(slash + 1));
+                return t ? &t->gameObject() : nullptr;
+            }
+        return nullptr;
+    }
+    GameObject& Get(const std::string& path) {
+        GameObject* go = Find(path);
+        if (!go) throw std::runtime_error("no object " + path);
+        return *go;
+    }
+    bool Shown(const std::string& path) { return Get(path).activeInHierarchy(); }
+
+    // The centre of an element on screen (pixels, origin bottom left).
+    Vector2 Centre(const std::string& path) {
+        GameObject& go = Get(path);
+        auto* rt = go.GetComponent<engine::RectTransform>();
+        Vector2 p{0, 0};
+        EXPECT_TRUE(rt && ui().LocalPointToScreenPoint(go.transform(), rt->rect().center(), p)) << path;
+        return p;
+    }
+    static bool Under(const GameObject& go, const GameObject& root) {
+        for (const engine::Transform* t = &go.transform(); t; t = t->parent())
+            if (t == &root.transform()) return true;
+        return false;
+    }
+    // The name of whatever is drawn on top at a point, with its root path for messages.
+    std::string TopAt(Vector2 p) {
+        auto drawn = ui().DrawnAt(p);
+        if (drawn.empty()) return "(nothing)";
+        std::string path;
+        for (const engine::Transform* t = &drawn.front()->transform(); t; t = t->parent())
+            path = "/" + t->gameObject().name() + path;
+        return path.substr(1);
+    }
+    // Every home control that is on screen is covered by the open screen where it sits (or is
+    // not drawn at all).
+    void ExpectHomeCoveredBy(const std::string& screenPath) {
+        ui().LayoutNow();
+        GameObject& screen = Get(screenPath);
+        for (const std::string& control : kHomeControls) {
+            if (!Shown(control)) continue;
+            auto drawn = ui().DrawnAt(Centre(control));
+            bool homeOnTop = false;
+            for (engine::Graphic* g : drawn) {
+                if (Under(g->gameObject(), screen)) break;
+                if (Under(g->gameObject(), Get(control))) homeOnTop = true;
+            }
+            EXPECT_FALSE(homeOnTop) << control << " is drawn above " << screenPath << " (top: " << TopAt(Centre(control)) << ")";
+        }
+    }
+    void Tap(Vector2 p) {
+        runtime.input().SetPointer(true, p);
+        runtime.Tick();
+        runtime.input().SetPointer(false, p);
+        runtime.Tick();
+    }
+    void Tap(const std::string& path) { Tap(Centre(path)); }
+};
+
+}  // namespace
+
+TEST_F(HudScreens, HomeShowsItsControlsAndPlayStartsTheRun) {
+    Start();
+    Picture("hud_home");
+    for (const char* path : {"PlayPanel/PlayButton", "HUD/LevelCaption", "HUD/Home/ShopButton", "HUD/TopBar/CoinCounter"})
+        EXPECT_TRUE(Under(ui().DrawnAt(Centre(path)).front()->gameObject(), Get(path))) << path << " is hidden by " << TopAt(Centre(path));
+    EXPECT_FALSE(Shown("HUD/LevelComplete"));
+    EXPECT_FALSE(Shown("HUD/GameOver"));
+    Tap("PlayPanel/PlayButton");
+    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+}
+
+TEST_F(HudScreens, PowersAndTheUpgradePopupAreAboveTheHomeAndKeepItsTouches) {
+    Start();
+    PowerUpgradeManager::instance->UpdateSoulCount(100);
+    Tap("PowerScreens/Canvas/Home/PowerButton");
+    Run(0.5f);
+    ASSERT_TRUE(Shown("PowerScreens/Canvas/Home/PowerMenu"));
+    Picture("hud_powers");
+    ExpectHomeCoveredBy("PowerScreens/Canvas/Home/PowerMenu");
+    const Vector2 play = Centre("PlayPanel/PlayButton");
+    Tap(play);  // where PLAY sits under the screen
+    EXPECT_EQ(gm().gameState, GameManager::GameState::HomeScreen);
+    EXPECT_TRUE(Shown("PowerScreens/Canvas/Home/PowerMenu"));
+
+    // Buying a level opens the popup over the menu; its OK and its lines are on top.
+    const std::string card = "PowerScreens/Canvas/Home/PowerMenu/Cards/Card0";
+    if (!Shown(card + "/UpgradePanel")) Tap(card + "/Unlocked");
+    Run(0.5f);
+    Tap("PowerScreens/Canvas/Home/PowerMenu/Cards/Card0/UpgradePanel/Purchase/SoulButton");
+    Run(1.5f);
+    ASSERT_TRUE(Shown("PowerScreens/Canvas/UpgradePopup"));
+    Picture("hud_upgrade_popup");
+    ExpectHomeCoveredBy("PowerScreens/Canvas/UpgradePopup");
+    for (const char* part : {"Window/OkButton", "Window/Info/Enemies", "Window/Name"}) {
+        const std::string path = std::string("PowerScreens/Canvas/UpgradePopup/") + part;
+        EXPECT_TRUE(Under(ui().DrawnAt(Centre(path)).front()->gameObject(), Get("PowerScreens/Canvas/UpgradePopup")))
+            << path << " is under " << TopAt(Centre(path));
+    }
+    Tap(play);
+    EXPECT_EQ(gm().gameState, GameManager::GameState::HomeScreen);
+    Tap("PowerScreens/Canvas/UpgradePopup/Window/OkButton");
+    Run(0.6f);
+    EXPECT_FALSE(Shown("PowerScreens/Canvas/UpgradePopup"));
+    Tap("PowerScreens/Canvas/Home/PowerMenu/CloseButton");
+    Run(0.6f);
+    EXPECT_FALSE(Shown("PowerScreens/Canvas/Home/PowerMenu"));
+    Tap(play);
+    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+}
+
+TEST_F(HudScreens, SkinsHidesTheHomeControlsAndClosesBackToThem) {
+    Start();
+    const Vector2 play = Centre("PlayPanel/PlayButton"), tab = Centre("HUD/Home/WeaponTabs/TapTab");
+    Tap("HUD/Home/ShopButton");
+    Run(0.6f);
+    ASSERT_TRUE(Shown("HUD/Shop"));
+    Picture("hud_skins");
+    ExpectHomeCoveredBy("HUD/Shop");
+    EXPECT_EQ(ui().Raycast(tab), nullptr) << TopAt(tab);  // the tabs beside it are switched off
+    Tap(tab);
+    EXPECT_FALSE(Shown("HUD/WeaponSelectionPanel"));
+    Tap(play);
+    EXPECT_EQ(gm().gameState, GameManager::GameState::HomeScreen);
+    Tap("HUD/Shop/CloseButton");
+    Run(0.7f);
+    EXPECT_FALSE(Shown("HUD/Shop"));
+    Tap(play);
+    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+}
+
+// The home screen after a new swipe weapon: the panel opens by itself on the swipe page.
+TEST_F(HudScreens, NewWeaponPanelShowsTheChoiceAndPlayStartsAfterClosingIt) {
+    Start();
+    gm().controlUnlockNumber = 3;
+    gm().swipeUnlockIndex = {1, 0};
+    runtime.system<engine::PlayerPrefs>().SetInt("NewSwipeUnlock", 0);
+    runtime.system<engine::PlayerPrefs>().SetInt("Swipe", 1);
+    UIManager::instance->SetMergedPowerVersion();
+    Run(0.6f);
+    ASSERT_TRUE(Shown("HUD/WeaponSelectionPanel/SwipePanel"));
+    EXPECT_TRUE(Shown("HUD/WeaponSelectionPanel/SwipePanel/Preview/Model0"));  // the chosen knife
+    Picture("hud_weapon_panel");
+    ExpectHomeCoveredBy("HUD/WeaponSelectionPanel");
+    const Vector2 play = Centre("PlayPanel/PlayButton");
+
+    Tap("HUD/WeaponSelectionPanel/SwipePanel/Weapon0/Button");
+    EXPECT_EQ(runtime.system<engine::PlayerPrefs>().GetInt("Swipe", 0), 1);
+    Tap("HUD/WeaponSelectionPanel/CloseButton");
+    Run(0.7f);
+    EXPECT_FALSE(Shown("HUD/WeaponSelectionPanel"));
+    Tap(play);
+    Run(0.5f);
+    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+    EXPECT_FALSE(Shown("HUD/WeaponSelectionPanel"));
+}
