@@ -1,5 +1,6 @@
 // voodoria-save: inspect and write save files.
-//   voodoria-save dump FILE            the record as JSON (field names of the save record)
+//   voodoria-save dump FILE            the record as JSON (field names of the save record); a list
+//                                      shared from several places prints once, then {"sameAs": place}
 //   voodoria-save write FILE < JSON    JSON -> save file, replaced atomically
 // Bad input: one line on stderr, exit code 2; an existing file is left as it was.
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "dump") {
             const DataHolder record = DataHolder::Deserialize(engine::AtomicFile::Read(file, engine::kNrbfMaxStreamBytes));
-            std::cout << record.ToJson().dump(1) << "\n";
+            std::cout << record.ToJson(true).dump(1) << "\n";
             return 0;
         }
         if (command == "write") {

@@ -24,6 +24,11 @@ float LerpAngle(float a, float b, float t);
 float Sign(float v);                                // 1 for v >= 0, else -1
 bool Approximately(float a, float b);
 float SmoothStep(float from, float to, float t);
+// Stored counters may hold any int: sums and products on them stop at the int limits instead of wrapping.
+int SaturatingAdd(int a, int b);
+int SaturatingMul(int a, int b);
+// A float result (an eased count, a scaled price) brought back into int range; NaN gives 0.
+int SaturatingInt(double v);
 
 }  // namespace engine::Mathf
 

@@ -74,7 +74,8 @@ void AtomicFile::Write(const std::filesystem::path& path, std::string_view data)
 }
 
 std::string AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a FIFO in the file's place is refused below instead of waiting for a writer.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) Fail("cannot read", path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) Fail("cannot read", path, errno);
@@ -83,6 +84,8 @@ std::string AtomicFile::Read(const std::filesystem::path& path, std::size_t maxB
         throw std::runtime_error("cannot read " + path.string() + ": " + std::to_string(st.st_size) +
                                  " bytes is over the limit of " + std::to_string(maxBytes));
     }
+    // A regular file reads the same either way; blocking reads keep the loop below simple.
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     std::string out;
     out.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
@@ -105,6 +108,22 @@ std::string AtomicFile::Read(const std::filesystem::path& path, std::size_t maxB
     }
     out.resize(done);
     return out;
+}
+
+int AtomicFile::RemoveLeftovers(const std::filesystem::path& directory) {
+    std::error_code ec;
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto mark = name.rfind(".tmp-");
+        // Only our own pattern: a name, ".tmp-" and the six characters mkstemp chose.
+        if (mark == std::string::npos || mark == 0 || name.size() != mark + 5 + 6) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace engine

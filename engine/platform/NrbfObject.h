@@ -16,6 +16,10 @@ namespace engine {
 // Bounds shared by reader and writer: nothing is written that could not be read back.
 inline constexpr std::size_t kNrbfMaxStreamBytes = 1024 * 1024;
 inline constexpr std::size_t kNrbfMaxListEntries = 1000000;
+// A graph read may share one list from many places; written out again with no sharing it must
+// still fit a stream, so whoever walks or copies the result (the inspector, a manager's own
+// fields, the next save) stays bounded.
+inline constexpr std::size_t kNrbfMaxExpandedBytes = kNrbfMaxStreamBytes;
 
 struct NrbfObject;
 using NrbfIntList = std::shared_ptr<std::vector<int32_t>>;

@@ -2,6 +2,7 @@
 
 #include "engine/platform/NrbfCodes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -347,7 +348,13 @@ public:
     NrbfObject Root() {
         const Parsed& root = Object(p_.rootId());
         if (root.kind != Parsed::Kind::Class || IsList(root)) Fail("the root is not a record");
-        return *Record(p_.rootId(), 0);
+        NrbfRecord rec = Record(p_.rootId(), 0);
+        // Shared objects cost at every reference: that is what a reader of the result may
+        // walk (printing it, copying it into unshared fields, writing it back).
+        if (costs_.at(p_.rootId()) > kNrbfMaxExpandedBytes) {
+            Fail("its shared lists expand to over " + std::to_string(kNrbfMaxExpandedBytes) + " bytes");
+        }
+        return *rec;
     }
 
 private:
@@ -373,9 +380,15 @@ private:
         if (!inProgress_.insert(id).second) Fail("reference cycle through object " + std::to_string(id));
     }
 
+    // What an object would take written out with no sharing, saturating at the bound.
+    static constexpr size_t kEntryCost = 4;
+    static constexpr size_t kObjectCost = 32;
+    void AddCost(size_t& total, size_t more) const { total = std::min(total + more, kNrbfMaxExpandedBytes + 1); }
+
     NrbfRecord Record(int32_t id, int depth) {
         if (auto it = records_.find(id); it != records_.end()) return it->second;
         Enter(id, depth);
+        size_t cost = kObjectCost;
         const Parsed& o = Object(id);
         if (o.kind != Parsed::Kind::Class || IsList(o)) Fail("object " + std::to_string(id) + " is not a record");
         const ClassMeta& meta = Meta(o);
@@ -386,20 +399,22 @@ private:
             m.name = meta.names[i];
             const Value& v = o.values[i];
             switch (v.kind) {
-                case ValueKind::Null: m.value = nullptr; break;
-                case ValueKind::Int32: m.value = v.v; break;
-                case ValueKind::Ref: List(v.v, depth + 1, m); break;
+                case ValueKind::Null: m.value = nullptr; AddCost(cost, kEntryCost); break;
+                case ValueKind::Int32: m.value = v.v; AddCost(cost, kEntryCost); break;
+                case ValueKind::Ref: AddCost(cost, List(v.v, depth + 1, m)); break;
                 default: Fail("member " + m.name + " has an unsupported type");
             }
             rec->members.push_back(std::move(m));
         }
         inProgress_.erase(id);
         records_.emplace(id, rec);
+        costs_[id] = cost;
         return rec;
     }
 
-    // A member that refers to a List`1: ints or records, told apart by the items array.
-    void List(int32_t id, int depth, NrbfMember& m) {
+    // A member that refers to a List`1: ints or records, told apart by the items array. Returns
+    // the list's expanded cost.
+    size_t List(int32_t id, int depth, NrbfMember& m) {
         const Parsed& o = Object(id);
         if (o.kind != Parsed::Kind::Class || !IsList(o)) Fail("member " + m.name + " is not a list");
         const ClassMeta& meta = Meta(o);
@@ -414,7 +429,7 @@ private:
             auto [it, added] = intLists_.try_emplace(id);
             if (added) it->second = std::make_shared<std::vector<int32_t>>(array.ints.begin(), array.ints.begin() + static_cast<std::ptrdiff_t>(count));
             m.value = it->second;
-            return;
+            return kObjectCost + count * kEntryCost;
         }
         if (array.kind != Parsed::Kind::ObjectArray) Fail("list " + m.name + " holds an unsupported item type");
         if (count > array.values.size()) Fail("list " + m.name + " is longer than its items");
@@ -424,14 +439,22 @@ private:
             Enter(id, depth);
             auto list = std::make_shared<std::vector<NrbfRecord>>();
             list->reserve(count);
+            size_t cost = kObjectCost;
             for (size_t i = 0; i < count; ++i) {
                 const Value& e = array.values[i];
-                if (e.kind == ValueKind::Null) list->push_back(nullptr);
-                else if (e.kind == ValueKind::Ref) list->push_back(Record(e.v, depth + 1));
-                else Fail("list " + m.name + " holds an unsupported item");
+                AddCost(cost, kEntryCost);
+                if (e.kind == ValueKind::Null) {
+                    list->push_back(nullptr);
+                } else if (e.kind == ValueKind::Ref) {
+                    list->push_back(Record(e.v, depth + 1));
+                    AddCost(cost, costs_.at(e.v));
+                } else {
+                    Fail("list " + m.name + " holds an unsupported item");
+                }
             }
             inProgress_.erase(id);
             recordLists_.emplace(id, list);
+            costs_[id] = cost;
             m.value = list;
         }
         for (const NrbfRecord& r : *std::get<NrbfRecordList>(m.value)) {
@@ -440,6 +463,7 @@ private:
                 break;
             }
         }
+        return costs_.at(id);
     }
 
     const Parser& p_;
@@ -447,6 +471,7 @@ private:
     std::unordered_map<int32_t, NrbfRecord> records_;
     std::unordered_map<int32_t, NrbfIntList> intLists_;
     std::unordered_map<int32_t, NrbfRecordList> recordLists_;
+    std::unordered_map<int32_t, size_t> costs_;  // of records and record lists, by id
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/AtomicFile.h"
@@ -22,22 +23,74 @@ json FloatToJson(float f) {
     return static_cast<double>(f);
 }
 
-float FloatFromJson(const json& v, const std::string& key) {
-    if (v.is_number()) return static_cast<float>(v.get<double>());
-    if (v.is_string()) {
-        const auto& s = v.get_ref<const std::string&>();
-        if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
-        if (s == "inf") return std::numeric_limits<float>::infinity();
-        if (s == "-inf") return -std::numeric_limits<float>::infinity();
+using Value = std::variant<int, float, std::string>;
+using Values = std::map<std::string, Value, std::less<>>;
+
+// One stored value, or why it cannot be kept.
+std::variant<Value, std::string> IntFromJson(const json& v) {
+    if (!v.is_number_integer()) return std::string("is not a whole number");
+    if (v.is_number_unsigned() ? v.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max())
+                               : (v.get<long long>() < std::numeric_limits<int>::min() ||
+                                  v.get<long long>() > std::numeric_limits<int>::max())) {
+        return std::string("is out of the 32-bit range");
     }
-    throw std::runtime_error("float value of \"" + key + "\" is not a number");
+    return Value(static_cast<int>(v.get<long long>()));
 }
 
-const json* Section(const json& doc, const char* name) {
-    auto it = doc.find(name);
-    if (it == doc.end() || it->is_null()) return nullptr;
-    if (!it->is_object()) throw std::runtime_error(std::string("section \"") + name + "\" is not an object");
-    return &*it;
+std::variant<Value, std::string> FloatFromJson(const json& v) {
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (std::fabs(d) > std::numeric_limits<float>::max()) return std::string("is out of the float range");
+        return Value(static_cast<float>(d));
+    }
+    if (v.is_string()) {
+        const auto& s = v.get_ref<const std::string&>();
+        if (s == "nan") return Value(std::numeric_limits<float>::quiet_NaN());
+        if (s == "inf") return Value(std::numeric_limits<float>::infinity());
+        if (s == "-inf") return Value(-std::numeric_limits<float>::infinity());
+    }
+    return std::string("is not a number");
+}
+
+std::variant<Value, std::string> StringFromJson(const json& v) {
+    if (!v.is_string()) return std::string("is not a string");
+    return Value(v.get<std::string>());
+}
+
+// Reads the store's text. Throws when the text as a whole is unusable; a value that cannot be
+// kept is left out and described in `dropped`, so one bad entry costs only itself.
+Values Parse(const std::string& text, std::vector<std::string>& dropped) {
+    const json doc = json::parse(text);
+    if (!doc.is_object()) throw std::runtime_error("not a JSON object");
+    auto version = doc.find("version");
+    if (version == doc.end()) {
+        dropped.push_back("the version is missing; read as version 1");
+    } else if (!version->is_number_integer() || version->get<long long>() != 1) {
+        throw std::runtime_error("unknown version " + version->dump());
+    }
+    Values loaded;
+    using Reader = std::variant<Value, std::string> (*)(const json&);
+    const std::pair<const char*, Reader> sections[] = {
+        {"int", IntFromJson}, {"float", FloatFromJson}, {"string", StringFromJson}};
+    for (const auto& [name, read] : sections) {
+        auto it = doc.find(name);
+        if (it == doc.end()) continue;
+        if (!it->is_object()) {
+            dropped.push_back(std::string("section \"") + name + "\" is not an object; dropped it alone");
+            continue;
+        }
+        for (const auto& [key, v] : it->items()) {
+            auto value = read(v);
+            if (const std::string* why = std::get_if<std::string>(&value)) {
+                dropped.push_back(std::string(name) + " value of \"" + key + "\" " + *why + "; dropped it alone");
+            } else if (loaded.count(key)) {
+                dropped.push_back(std::string(name) + " value of \"" + key + "\" repeats a key of another section; dropped it alone");
+            } else {
+                loaded.emplace(key, std::get<Value>(std::move(value)));
+            }
+        }
+    }
+    return loaded;
 }
 
 }  // namespace
@@ -45,58 +98,67 @@ const json* Section(const json& doc, const char* name) {
 PlayerPrefs::PlayerPrefs(Runtime& runtime) : System(runtime) {
     const auto& dir = runtime.options().dataDirectory;
     if (dir.empty()) return;
+    // A crash mid-write leaves temp files behind; nothing else is writing yet.
+    AtomicFile::RemoveLeftovers(dir);
     path_ = dir / kFileName;
     Load();
 }
 
+std::filesystem::path PlayerPrefs::Beside(const char* suffix) const {
+    std::filesystem::path p = path_;
+    p += suffix;
+    return p;
+}
+
 void PlayerPrefs::Load() {
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec) && !ec) return;  // first start
+    const auto status = std::filesystem::symlink_status(path_, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return;  // first start, or cleared by hand
+    std::vector<std::string> dropped;
     try {
-        const std::string text = AtomicFile::Read(path_, kMaxFileBytes);
-        const json doc = json::parse(text);
-        if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-        auto version = doc.find("version");
-        if (version == doc.end() || !version->is_number_integer() || version->get<long long>() != 1) {
-            throw std::runtime_error("unknown or missing version");
-        }
-        std::map<std::string, Value, std::less<>> loaded;
-        if (const json* ints = Section(doc, "int")) {
-            for (const auto& [key, v] : ints->items()) {
-                if (!v.is_number_integer()) throw std::runtime_error("int value of \"" + key + "\" is not an integer");
-                const long long n = v.get<long long>();
-                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-                    throw std::runtime_error("int value of \"" + key + "\" is out of range");
-                }
-                loaded[key] = static_cast<int>(n);
-            }
-        }
-        if (const json* floats = Section(doc, "float")) {
-            for (const auto& [key, v] : floats->items()) loaded[key] = FloatFromJson(v, key);
-        }
-        if (const json* strings = Section(doc, "string")) {
-            for (const auto& [key, v] : strings->items()) {
-                if (!v.is_string()) throw std::runtime_error("string value of \"" + key + "\" is not a string");
-                loaded[key] = v.get<std::string>();
-            }
-        }
-        values_ = std::move(loaded);
+        values_ = Parse(AtomicFile::Read(path_, kMaxFileBytes), dropped);
     } catch (const std::exception& e) {
-        // Keep the damaged copy for inspection and start empty; never write over it.
-        std::filesystem::path aside = path_;
-        aside += ".corrupt";
-        std::filesystem::rename(path_, aside, ec);
-        if (ec) {
-            runtime().log().Warning("preferences " + path_.string() + " are damaged (" + e.what() +
-                                    ") and cannot be moved aside (" + ec.message() +
-                                    "); this run keeps preferences in memory only");
-            path_.clear();
-        } else {
-            runtime().log().Warning("preferences " + path_.string() + " are damaged (" + e.what() +
-                                    "); kept as " + aside.string() + ", starting with empty preferences");
-        }
-        values_.clear();
+        LoadLastGood(e.what());
+        return;
     }
+    if (dropped.empty()) return;
+    foundDamaged_ = true;
+    dirty_ = true;  // the file is rewritten without the dropped values...
+    std::error_code copyError;  // ...after a copy of it is kept aside
+    std::filesystem::copy_file(path_, Beside(kCorruptSuffix), std::filesystem::copy_options::overwrite_existing,
+                               copyError);
+    const std::string kept = copyError ? "" : "; the file is kept as " + Beside(kCorruptSuffix).string();
+    for (const std::string& what : dropped) {
+        runtime().log().Warning("preferences " + path_.string() + " are damaged: " + what + "; the other values are kept (" +
+                                std::to_string(values_.size()) + ")" + kept);
+    }
+}
+
+// The file cannot be read at all: keep it aside and start from the copy of the last good write.
+void PlayerPrefs::LoadLastGood(const std::string& damage) {
+    foundDamaged_ = true;
+    const std::filesystem::path aside = Beside(kCorruptSuffix);
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    std::string kept = "kept as " + aside.string();
+    if (ec) {
+        kept = "cannot be moved aside (" + ec.message() + "), so this run keeps preferences in memory only";
+    }
+    const std::filesystem::path lastGood = Beside(kLastGoodSuffix);
+    std::vector<std::string> dropped;
+    std::string restored;
+    try {
+        values_ = Parse(AtomicFile::Read(lastGood, kMaxFileBytes), dropped);
+        restored = "restored " + std::to_string(values_.size()) + " values from the last good copy " + lastGood.string();
+        if (!dropped.empty()) restored += " (" + std::to_string(dropped.size()) + " damaged values of it dropped)";
+        dirty_ = true;
+    } catch (const std::exception& e) {
+        values_.clear();
+        restored = "no usable last good copy (" + std::string(e.what()) + "), starting from defaults";
+    }
+    runtime().log().Warning("preferences " + path_.string() + " are damaged (" + damage + "); " + kept + "; " +
+                            restored + "; save files are kept");
+    if (ec) path_.clear();
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
@@ -146,6 +208,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 }
 
 void PlayerPrefs::DeleteAll() {
+    foundDamaged_ = false;  // cleared for real now
     if (values_.empty()) return;
     values_.clear();
     dirty_ = true;
@@ -178,6 +241,13 @@ void PlayerPrefs::Save() {
         AtomicFile::Write(path_, text);
         dirty_ = false;
         writeFailed_ = false;
+        // The copy to fall back on if the file is ever found unreadable; the store itself is saved.
+        try {
+            AtomicFile::Write(Beside(kLastGoodSuffix), text);
+        } catch (const std::exception& e) {
+            if (!lastGoodFailed_) runtime().log().Warning(std::string("last good copy of preferences not kept: ") + e.what());
+            lastGoodFailed_ = true;
+        }
     } catch (const std::exception& e) {
         // Stay dirty: the next frame tries again.
         if (!writeFailed_) runtime().log().Error(std::string("preferences not saved: ") + e.what());

@@ -139,10 +139,25 @@ DataHolder DataHolder::Deserialize(std::string_view bytes) { return FromNrbf(eng
 
 namespace {
 
-nlohmann::ordered_json ListJson(const IntList& l) {
-    if (!l) return nullptr;
-    return nlohmann::ordered_json(*l);
-}
+constexpr const char* kSameAs = "sameAs";
+
+// A list shared from several places is printed in full once; later places name the first, so
+// printing stays as small as the stored graph however often a list is referenced.
+class ListPrinter {
+public:
+    explicit ListPrinter(bool nameShared) : nameShared_(nameShared) {}
+    nlohmann::ordered_json Print(const IntList& l, const std::string& where) {
+        if (!l) return nullptr;
+        if (!nameShared_) return nlohmann::ordered_json(*l);
+        auto [it, added] = firstPlace_.emplace(l.get(), where);
+        if (!added) return {{kSameAs, it->second}};
+        return nlohmann::ordered_json(*l);
+    }
+
+private:
+    bool nameShared_;
+    std::unordered_map<const std::vector<int>*, std::string> firstPlace_;
+};
 
 int IntFromJson(const nlohmann::json& v, const std::string& where) {
     if (v.is_number_unsigned()) {
@@ -156,31 +171,47 @@ int IntFromJson(const nlohmann::json& v, const std::string& where) {
     throw std::invalid_argument(where + ": expected a 32-bit integer");
 }
 
-IntList ListFromJson(const nlohmann::json& v, const std::string& where) {
+// Lists read so far by place, for {"sameAs": place}.
+using Places = std::unordered_map<std::string, IntList>;
+
+IntList ListFromJson(const nlohmann::json& v, const std::string& where, Places& places) {
     if (v.is_null()) return nullptr;
+    if (v.is_object()) {
+        auto same = v.find(kSameAs);
+        if (v.size() != 1 || same == v.end() || !same->is_string())
+            throw std::invalid_argument(where + ": expected a list of integers, null or {\"sameAs\": place}");
+        auto it = places.find(same->get<std::string>());
+        if (it == places.end() || !it->second)
+            throw std::invalid_argument(where + ": \"sameAs\" names no earlier list: " + same->get<std::string>());
+        return places[where] = it->second;
+    }
     if (!v.is_array()) throw std::invalid_argument(where + ": expected a list of integers or null");
     if (v.size() > engine::kNrbfMaxListEntries) throw std::invalid_argument(where + ": list is too long");
     auto out = std::make_shared<std::vector<int>>();
     out->reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) out->push_back(IntFromJson(v[i], where + "[" + std::to_string(i) + "]"));
-    return out;
+    return places[where] = out;
 }
 
 }  // namespace
 
-nlohmann::ordered_json DataHolder::ToJson() const {
+nlohmann::ordered_json DataHolder::ToJson(bool nameSharedLists) const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    ListPrinter lists(nameSharedLists);
     for (const Field& f : kFields) {
         switch (f.kind) {
             case Kind::Int: j[f.name] = this->*f.i; break;
-            case Kind::List: j[f.name] = ListJson(this->*f.l); break;
+            case Kind::List: j[f.name] = lists.Print(this->*f.l, f.name); break;
             case Kind::PowerDatas: {
                 if (!newPowerDatas) {
                     j[f.name] = nullptr;
                     break;
                 }
                 nlohmann::ordered_json arr = nlohmann::ordered_json::array();
-                for (const auto& entry : *newPowerDatas) arr.push_back(entry ? ListJson(entry->newPowerData) : nullptr);
+                for (const auto& entry : *newPowerDatas) {
+                    const std::string where = std::string(f.name) + "[" + std::to_string(arr.size()) + "]";
+                    arr.push_back(entry ? lists.Print(entry->newPowerData, where) : nullptr);
+                }
                 j[f.name] = std::move(arr);
                 break;
             }
@@ -197,12 +228,13 @@ DataHolder DataHolder::FromJson(const nlohmann::json& j) {
         if (!known) throw std::invalid_argument("unknown field \"" + key + "\"");
     }
     DataHolder d;
+    Places places;
     for (const Field& f : kFields) {
         auto it = j.find(f.name);
         if (it == j.end()) continue;  // missing fields keep their defaults
         switch (f.kind) {
             case Kind::Int: d.*f.i = IntFromJson(*it, f.name); break;
-            case Kind::List: d.*f.l = ListFromJson(*it, f.name); break;
+            case Kind::List: d.*f.l = ListFromJson(*it, f.name, places); break;
             case Kind::PowerDatas: {
                 if (it->is_null()) break;
                 if (!it->is_array()) throw std::invalid_argument("newPowerDatas: expected a list of lists or null");
@@ -214,7 +246,7 @@ DataHolder DataHolder::FromJson(const nlohmann::json& j) {
                         d.newPowerDatas->push_back(nullptr);
                     } else {
                         d.newPowerDatas->push_back(std::make_shared<NewPowerData>(
-                            NewPowerData{ListFromJson(e, "newPowerDatas[" + std::to_string(i) + "]")}));
+                            NewPowerData{ListFromJson(e, "newPowerDatas[" + std::to_string(i) + "]", places)}));
                     }
                 }
                 break;

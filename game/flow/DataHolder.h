@@ -77,7 +77,9 @@ struct DataHolder {
 
     // JSON with the field names above; lists as arrays or null. FromJson throws
     // std::invalid_argument naming the first bad field.
-    nlohmann::ordered_json ToJson() const;
+    // nameSharedLists: a list met again prints as {"sameAs": "<first place>"} (FromJson reads it
+    // back as the same list), so a list shared from many places prints once.
+    nlohmann::ordered_json ToJson(bool nameSharedLists = false) const;
     static DataHolder FromJson(const nlohmann::json& j);
 
     // Type and library names the stream carries (the .NET side binds them by name).

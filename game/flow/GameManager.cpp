@@ -7,6 +7,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Mathf.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Image.h"
@@ -26,6 +27,7 @@
 #include "game/presentation/UIManager.h"
 #include "services/QZManager.h"
 
+namespace Mathf = engine::Mathf;
 using engine::GameObject;
 using engine::Ref;
 using Stat = PlayerControls::PlayerControlStat;
@@ -186,11 +188,11 @@ void GameManager::StartTheGame() {
 void GameManager::LevelComplete() {
     if (gameState != GameState::Running) return;
     gameState = GameState::LevelComplete;
-    levelNumber += 1;
+    levelNumber = Mathf::SaturatingAdd(levelNumber, 1);
     SaveSystem::SaveGMData(*this);
     if (QZManager::instance) QZManager::instance->OnGameFinished(true);
     auto& prefs = runtime().system<engine::PlayerPrefs>();
-    prefs.SetInt("sceneNumber", prefs.GetInt("sceneNumber", 1) + 1);
+    prefs.SetInt("sceneNumber", Mathf::SaturatingAdd(prefs.GetInt("sceneNumber", 1), 1));
     if (EndModuleHandler::instance) EndModuleHandler::instance->ActiveParticle();
     if (DollShopManager::instance) DollShopManager::instance->CheckRarePanelAtLC();
     else StartLCCoroutine();
@@ -285,7 +287,7 @@ engine::Routine GameManager::RestartRoutine(float delayTime, bool showAd) {
 // ---- coins, souls and gems ---------------------------------------------------------------------
 
 void GameManager::AddCoin(int count, bool updateText) {
-    coinCount += count;
+    coinCount = Mathf::SaturatingAdd(coinCount, count);
     SaveSystem::SaveGMData(*this);
     if (updateText) SetCoinText(coinCount);
 }
@@ -294,13 +296,13 @@ void GameManager::AddCoinRankReward(int value) { StartCoroutine(CoinRankRewardRo
 
 engine::Routine GameManager::CoinRankRewardRoutine(int value) {
     int shown = coinCount;
-    coinCount += value;
+    coinCount = Mathf::SaturatingAdd(coinCount, value);
     SaveSystem::SaveGMData(*this);
     co_await engine::WaitForSeconds(1);
     MediumPulse();
     float elapsed = 0;
     while (elapsed <= 1) {
-        shown = static_cast<int>(shown + (coinCount - shown) * std::min(1.0f, elapsed / 0.4f));
+        shown = Mathf::SaturatingInt(shown + (double(coinCount) - shown) * std::min(1.0f, elapsed / 0.4f));
         SetCoinText(shown);
         co_await engine::NextFrame();
         elapsed += time().deltaTime();
@@ -310,14 +312,14 @@ engine::Routine GameManager::CoinRankRewardRoutine(int value) {
 }
 
 void GameManager::UpdateSoulCount(int count) {
-    currentLevelSoulCount += count;
+    currentLevelSoulCount = Mathf::SaturatingAdd(currentLevelSoulCount, count);
     const std::string value = std::to_string(currentLevelSoulCount);
     for (auto& t : soulCountTextAtLevelComplete) SetText(t, value);
     for (auto& t : newSoulCountTextAtLevelComplete) SetText(t, value);
 }
 
 void GameManager::UpdateGemCount(int count) {
-    currentLevelGemCount += count;
+    currentLevelGemCount = Mathf::SaturatingAdd(currentLevelGemCount, count);
     const std::string value = std::to_string(currentLevelGemCount);
     for (auto& t : gemsCountTextAtLevelComplete) {
         SetText(t, value);
@@ -341,16 +343,16 @@ void GameManager::OnCollectGems() {
 }
 
 void GameManager::AddSoulToText() {
-    tempSoulCount += 1;
+    tempSoulCount = Mathf::SaturatingAdd(tempSoulCount, 1);
     if (PowerUpgradeManager::instance) PowerUpgradeManager::instance->UpdateSoulCount(1);
     if (tempSoulCount >= currentLevelSoulCount && canAutoRestartAfterCollectSoulandGems)
         RestartAfterTransition(0.5f, true);
 }
 
 void GameManager::AddGemToText(int count) {
-    tempGemCount += count;
-    tempAnimatedGemCount += 1;
-    SetCoinText(startGemCount + tempGemCount);
+    tempGemCount = Mathf::SaturatingAdd(tempGemCount, count);
+    tempAnimatedGemCount = Mathf::SaturatingAdd(tempAnimatedGemCount, 1);
+    SetCoinText(Mathf::SaturatingAdd(startGemCount, tempGemCount));
     if (tempAnimatedGemCount >= animatedGemCount && canAutoRestartAfterCollectSoulandGems) {
         SetCoinText(coinCount);
         RestartAfterTransition(0.6f, true);
@@ -419,7 +421,7 @@ engine::Routine GameManager::UnlockSliderRoutine(int increaseValue) {
 
     auto& prefs = runtime().system<engine::PlayerPrefs>();
     const int start = prefs.GetInt("sliderPercentCounter");
-    int target = start + increaseValue;
+    int target = Mathf::SaturatingAdd(start, increaseValue);
     prefs.SetInt("sliderPercentCounter", target);
     if (target >= 100) {
         // The overflow carries over to the next power.
@@ -444,7 +446,7 @@ engine::Routine GameManager::UnlockSliderRoutine(int increaseValue) {
     MediumPulse();
     float elapsed = 0;
     for (;;) {
-        int value = static_cast<int>(start + (target - start) * std::min(1.0f, elapsed / 0.4f));
+        int value = Mathf::SaturatingInt(start + (double(target) - start) * std::min(1.0f, elapsed / 0.4f));
         ShowUnlockBar(value);
         if (Sound()) Sound()->PlaySearchingSound();
         if (!(value < target && elapsed <= 1)) break;
@@ -602,7 +604,7 @@ void GameManager::ShowRewardAd(int rewardId) {
 void GameManager::GetReward(int rewardId) {
     switch (rewardId) {
         case 0:
-            UpdateSoulCount(2 * currentLevelSoulCount);
+            UpdateSoulCount(Mathf::SaturatingMul(2, currentLevelSoulCount));
             Show(soulRewardButtonParent, false);
             OnCollectSouls();
             canAutoRestartAfterCollectSoulandGems = true;
@@ -625,7 +627,7 @@ void GameManager::GetReward(int rewardId) {
             if (DollShopManager::instance) DollShopManager::instance->GetRareDollReward();
             break;
         case 5:
-            UpdateGemCount(2 * currentLevelGemCount);
+            UpdateGemCount(Mathf::SaturatingMul(2, currentLevelGemCount));
             if (soulNGemsPanelsAtLC.size() > 1) Show(soulNGemsPanelsAtLC[1], false);
             OnCollectGems();
             break;

@@ -33,19 +33,34 @@ std::optional<DataHolder> SaveSystem::Load(engine::Runtime& runtime, std::string
     const std::string key(fileName);
     std::error_code ec;
     if (!prefs.HasKey(key)) {
-        // A file without its key is left over from a cleared store: never trust it.
-        std::filesystem::remove(path, ec);
-        if (ec) {
-            runtime.log().Warning("cannot remove untrusted save " + path.string() + ": " + ec.message());
-            return std::nullopt;
+        if (prefs.foundDamaged() && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+            // The key may have been lost with the damaged store: the file is the player's progress.
+            runtime.log().Warning("preferences were damaged, so " + key + " lost its key; the save file " +
+                                  path.string() + " is kept and trusted again");
+        } else {
+            // A file without its key is left over from a cleared store: never trust it.
+            std::filesystem::remove(path, ec);
+            if (ec) {
+                runtime.log().Warning("cannot remove untrusted save " + path.string() + ": " + ec.message());
+                return std::nullopt;
+            }
         }
         prefs.SetInt(key, 1);
     }
-    if (!std::filesystem::exists(path, ec)) saveFromOwner();
+    const auto type = std::filesystem::symlink_status(path, ec).type();
+    if (type == std::filesystem::file_type::not_found) saveFromOwner();
     try {
         return DataHolder::Deserialize(engine::AtomicFile::Read(path, engine::kNrbfMaxStreamBytes));
     } catch (const std::exception& e) {
-        runtime.log().Warning("cannot load " + key + " (" + e.what() + "); keeping the current values");
+        // Keep the damaged file aside: the owner's next save would replace it.
+        std::filesystem::path aside = path;
+        aside += ".corrupt";
+        std::error_code moveError;
+        if (type != std::filesystem::file_type::not_found) std::filesystem::rename(path, aside, moveError);
+        const std::string kept = type == std::filesystem::file_type::not_found ? ""
+                                 : moveError ? "; it cannot be moved aside (" + moveError.message() + ")"
+                                             : "; kept as " + aside.string();
+        runtime.log().Warning("cannot load " + key + " (" + e.what() + ")" + kept + "; keeping the current values");
         return std::nullopt;
     }
 }

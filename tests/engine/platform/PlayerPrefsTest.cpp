@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <nlohmann/json.hpp>
@@ -81,36 +84,122 @@ TEST(PlayerPrefs, WritesAtTheEndOfAChangedFrameAndAtShutdownOnly) {
     prefs.SetString("b", "at exit");
     runtime.reset();
     EXPECT_EQ(nlohmann::json::parse(platformtest::Slurp(file))["string"]["b"], "at exit");
-    EXPECT_EQ(platformtest::FileCount(dir.path()), 1);  // no temp files left
+    // The store and its last good copy; no temp files left.
+    EXPECT_EQ(platformtest::FileCount(dir.path()), 2);
+    EXPECT_EQ(platformtest::Slurp(file), platformtest::Slurp(dir.path() / "prefs.json.last-good"));
 }
 
-TEST(PlayerPrefs, DamagedFileIsKeptAsCorruptAndTheStoreStartsEmpty) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"not json", "{\"version\":1,\"int\":{\"a\":"},
-        {"not an object", "[1,2]"},
-        {"no version", R"({"int":{"a":1}})"},
-        {"future version", R"({"version":2,"int":{}})"},
-        {"int of another type", R"({"version":1,"int":{"a":"1"}})"},
-        {"int out of range", R"({"version":1,"int":{"a":4294967296}})"},
-        {"section not an object", R"({"version":1,"float":[1]})"},
-        {"string of another type", R"({"version":1,"string":{"s":3}})"},
-        {"binary garbage", std::string("\xff\xfe\0\x01", 4)},
-        {"absurd size", std::string(PlayerPrefs::kMaxFileBytes + 1, ' ')},
+// Ways a prefs.json cannot be read at all; each puts the file in place and returns its bytes.
+struct Unreadable {
+    const char* name;
+    std::function<std::string(const std::filesystem::path&)> make;
+};
+
+std::vector<Unreadable> UnreadableFiles() {
+    auto text = [](std::string t) {
+        return [t](const std::filesystem::path& p) {
+            platformtest::Spit(p, t);
+            return t;
+        };
     };
-    for (const auto& [name, text] : cases) {
-        SCOPED_TRACE(name);
+    return {
+        {"truncated", text("{\"version\":1,\"int\":{\"a\":")},
+        {"empty", text("")},
+        {"not an object", text("[1,2]")},
+        {"future version", text(R"({"version":2,"int":{}})")},
+        {"binary garbage", text(std::string("\xff\xfe\0\x01", 4))},
+        {"absurd size", text(std::string(PlayerPrefs::kMaxFileBytes + 1, ' '))},
+        {"a FIFO", [](const std::filesystem::path& p) { return ::mkfifo(p.c_str(), 0600) == 0 ? "" : "mkfifo failed"; }},
+        {"a directory", [](const std::filesystem::path& p) { return std::filesystem::create_directory(p) ? "" : "mkdir failed"; }},
+        {"a device", [](const std::filesystem::path& p) {
+             std::filesystem::create_symlink("/dev/zero", p);
+             return "";
+         }},
+    };
+}
+
+TEST(PlayerPrefs, AnUnreadableFileIsKeptAsCorruptAndTheLastGoodCopyTakesOver) {
+    for (const bool withLastGood : {true, false}) {
+        for (const Unreadable& u : UnreadableFiles()) {
+            SCOPED_TRACE(std::string(u.name) + (withLastGood ? ", with a last good copy" : ", no last good copy"));
+            TempDir dir;
+            const auto file = dir.path() / "prefs.json";
+            if (withLastGood) {
+                auto runtime = MakeRuntime(dir.path());
+                runtime->system<PlayerPrefs>().SetInt("sceneNumber", 12);
+                runtime->Tick();
+                std::filesystem::remove(file);
+            }
+            const std::string bytes = u.make(file);
+            auto runtime = MakeRuntime(dir.path());  // must not block on a FIFO
+            auto& prefs = runtime->system<PlayerPrefs>();
+            EXPECT_TRUE(prefs.foundDamaged());
+            EXPECT_EQ(prefs.GetInt("sceneNumber"), withLastGood ? 12 : 0);
+            EXPECT_TRUE(runtime->log().Contains("damaged"));
+            EXPECT_TRUE(runtime->log().Contains(withLastGood ? "restored 1 values" : "starting from defaults"));
+            const auto aside = dir.path() / "prefs.json.corrupt";
+            ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(aside))) {
+                EXPECT_EQ(platformtest::Slurp(aside), bytes);
+            }
+            prefs.SetInt("a", 2);
+            runtime->Tick();
+            EXPECT_EQ(nlohmann::json::parse(platformtest::Slurp(file))["int"]["a"], 2);
+            // A store cleared on purpose is no longer a damaged one.
+            prefs.DeleteAll();
+            EXPECT_FALSE(prefs.foundDamaged());
+        }
+    }
+}
+
+TEST(PlayerPrefs, AValueOfTheWrongTypeOrOutOfRangeIsDroppedAlone) {
+    struct Case {
+        const char* name;
+        const char* json;  // always also holds "keep": 5 in the int section
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {"an int with a fraction", R"({"version":1,"int":{"keep":5,"volume":1.5}})", "\"volume\""},
+        {"a string among floats", R"({"version":1,"int":{"keep":5},"float":{"x":"oops"}})", "\"x\""},
+        {"a null section", R"({"version":1,"int":{"keep":5},"float":null})", "\"float\""},
+        {"a section not an object", R"({"version":1,"int":{"keep":5},"float":[1]})", "\"float\""},
+        {"an int past 32 bits", R"({"version":1,"int":{"keep":5,"big":4294967296}})", "\"big\""},
+        {"a negative int past 32 bits", R"({"version":1,"int":{"keep":5,"low":-2147483649}})", "\"low\""},
+        {"a float past its range", R"({"version":1,"int":{"keep":5},"float":{"f":1e300}})", "\"f\""},
+        {"a number among strings", R"({"version":1,"int":{"keep":5},"string":{"s":3}})", "\"s\""},
+        {"a null int", R"({"version":1,"int":{"keep":5,"n":null}})", "\"n\""},
+        {"a key in two sections", R"({"version":1,"int":{"keep":5},"string":{"keep":"x"}})", "\"keep\""},
+        {"no version", R"({"int":{"keep":5}})", "version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
-        platformtest::Spit(dir.path() / "prefs.json", text);
+        platformtest::Spit(dir.path() / "prefs.json", c.json);
         auto runtime = MakeRuntime(dir.path());
         auto& prefs = runtime->system<PlayerPrefs>();
-        EXPECT_FALSE(prefs.HasKey("a"));
-        EXPECT_TRUE(runtime->log().Contains("damaged"));
-        EXPECT_EQ(platformtest::Slurp(dir.path() / "prefs.json.corrupt"), text);
-        prefs.SetInt("a", 2);
-        runtime->Tick();
-        EXPECT_EQ(nlohmann::json::parse(platformtest::Slurp(dir.path() / "prefs.json"))["int"]["a"], 2);
-        EXPECT_EQ(platformtest::Slurp(dir.path() / "prefs.json.corrupt"), text);
+        EXPECT_EQ(prefs.GetInt("keep"), 5);
+        EXPECT_TRUE(prefs.foundDamaged());
+        ASSERT_EQ(runtime->log().lines().size(), 1u);
+        EXPECT_TRUE(runtime->log().Contains(c.dropped));
+        EXPECT_TRUE(runtime->log().Contains("the other values are kept (1)"));
+        EXPECT_EQ(platformtest::Slurp(dir.path() / "prefs.json.corrupt"), c.json);
+        runtime->Tick();  // rewritten without the bad value
+        EXPECT_EQ(nlohmann::json::parse(platformtest::Slurp(dir.path() / "prefs.json"))["int"]["keep"], 5);
     }
+}
+
+TEST(PlayerPrefs, TempFilesLeftByACrashAreRemovedAtStart) {
+    TempDir dir;
+    platformtest::Spit(dir.path() / "prefs.json.tmp-a1B2c3", "half");
+    platformtest::Spit(dir.path() / "gmD.tmp-Zz9yY8", "half");
+    platformtest::Spit(dir.path() / "notes.tmp-kept", "mine");  // not the temp pattern
+    platformtest::Spit(dir.path() / "gmD", "save");
+    auto runtime = MakeRuntime(dir.path());
+    runtime->system<PlayerPrefs>();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.json.tmp-a1B2c3"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "gmD.tmp-Zz9yY8"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "notes.tmp-kept"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "gmD"));
 }
 
 TEST(PlayerPrefs, WithoutADataDirectoryValuesLiveInMemory) {

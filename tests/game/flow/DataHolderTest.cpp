@@ -105,6 +105,39 @@ TEST(DataHolder, SharedEntriesStaySharedThroughTheFile) {
     EXPECT_EQ(back.tapPowerData.get(), back.holdPowerData.get());
 }
 
+TEST(DataHolder, AListSharedFromManyPlacesIsBoundedOnLoadAndPrintedOnce) {
+    auto flags = std::make_shared<NewPowerData>(NewPowerData{L({1, 0, 1})});
+    auto sharedBy = [&](size_t places) {
+        DataHolder d;
+        d.newPowerDatas = std::make_shared<std::vector<std::shared_ptr<NewPowerData>>>(places, flags);
+        d.tapPowerData = d.holdPowerData = L({4, 5});
+        return d;
+    };
+    // 100k references to one record: a small file that would expand to megabytes once walked.
+    const std::string amplified = sharedBy(100000).Serialize();
+    ASSERT_LT(amplified.size(), engine::kNrbfMaxStreamBytes);
+    try {
+        DataHolder::Deserialize(amplified);
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::NrbfError& e) {
+        EXPECT_NE(std::string(e.what()).find("expand"), std::string::npos) << e.what();
+    }
+
+    // A little sharing loads, and the inspector's view names each list after its first place.
+    const DataHolder d = DataHolder::Deserialize(sharedBy(3).Serialize());
+    const auto view = d.ToJson(true);
+    EXPECT_EQ(view["holdPowerData"], (nlohmann::ordered_json{{"sameAs", "tapPowerData"}}));
+    EXPECT_EQ(view["newPowerDatas"][0], (nlohmann::ordered_json{1, 0, 1}));
+    EXPECT_EQ(view["newPowerDatas"][2], (nlohmann::ordered_json{{"sameAs", "newPowerDatas[0]"}}));
+    // Read back, the named places are the same list again.
+    const DataHolder back = DataHolder::FromJson(nlohmann::json::parse(view.dump()));
+    EXPECT_EQ(back.holdPowerData.get(), back.tapPowerData.get());
+    EXPECT_EQ((*back.newPowerDatas)[2]->newPowerData.get(), (*back.newPowerDatas)[0]->newPowerData.get());
+    EXPECT_EQ(back.ToJson(), d.ToJson());
+    EXPECT_THROW(DataHolder::FromJson(nlohmann::json::parse(R"({"tapPowerData":{"sameAs":"holdPowerData"}})")),
+                 std::invalid_argument);
+}
+
 TEST(DataHolder, JsonRoundTripsAndNamesTheFirstBadField) {
     const auto full = nlohmann::json::parse(platformtest::Slurp(Fixture("full.json")));
     EXPECT_EQ(DataHolder::FromJson(full).ToJson(), nlohmann::ordered_json::parse(platformtest::Slurp(Fixture("full.json"))));

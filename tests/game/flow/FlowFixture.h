@@ -85,6 +85,8 @@ struct Level {
     UIManager* ui = nullptr;
     SoundManager* sound = nullptr;
     PlayerControls* player = nullptr;
+    // Which game manager this is: addresses are reused once the old scene is gone, ids never.
+    uint64_t gmId() const { return gm ? gm->GetInstanceID() : 0; }
 };
 
 class FlowWorld {

@@ -59,6 +59,7 @@ TEST(GameManager, LevelCompleteRaisesLevelAndPositionSavesAndRestartsIntoTheNext
     FlowWorld w;
     w.prefs().SetInt("sceneNumber", 3);
     Level l = w.Boot();
+    const uint64_t firstId = l.gm->GetInstanceID();
     ASSERT_EQ(l.gm->levelNumber, 1);
     l.gm->StartTheGame();
     l.gm->LevelComplete();
@@ -76,7 +77,7 @@ TEST(GameManager, LevelCompleteRaisesLevelAndPositionSavesAndRestartsIntoTheNext
     w.Run(1.2f);
     Level next = w.Current();
     ASSERT_NE(next.gm, nullptr);
-    EXPECT_NE(next.gm, l.gm);
+    EXPECT_NE(next.gmId(), firstId);
     EXPECT_EQ(next.gm->gameState, State::HomeScreen);
     EXPECT_EQ(next.gm->levelNumber, 2);
     EXPECT_EQ(w.prefs().GetInt("sceneNumber"), 4);
@@ -87,6 +88,7 @@ TEST(GameManager, GameOverKeepsPositionAndLevelThenReviveResumes) {
     FlowWorld w;
     w.prefs().SetInt("sceneNumber", 7);
     Level l = w.Boot();
+    const uint64_t firstId = l.gm->GetInstanceID();
     l.gm->StartTheGame();
     l.gm->GameOver();
     EXPECT_TRUE(w.runtime.log().Contains("Gameover...."));
@@ -112,7 +114,8 @@ TEST(GameManager, GameOverKeepsPositionAndLevelThenReviveResumes) {
     l.gm->Restart();
     w.Run(0.6f);
     Level again = w.Current();
-    ASSERT_NE(again.gm, l.gm);
+    ASSERT_NE(again.gm, nullptr);
+    EXPECT_NE(again.gmId(), firstId);
     EXPECT_EQ(again.gm->levelNumber, 1);
     EXPECT_EQ(w.prefs().GetInt("sceneNumber"), 7);
 }
@@ -205,6 +208,7 @@ TEST(GameManager, RewardZeroTriplesTheLevelSouls) {
     FlowWorld w;
     Level l = w.Boot();
     GameManager& gm = *l.gm;
+    const uint64_t firstId = gm.GetInstanceID();
     gm.StartTheGame();
     for (int i = 0; i < 4; ++i) gm.UpdateSoulCount(1);
     gm.ShowRewardAd(0);
@@ -221,17 +225,18 @@ TEST(GameManager, RewardZeroTriplesTheLevelSouls) {
     // Every arriving soul reaches the purse; the twelfth restarts the game.
     for (int i = 0; i < 11; ++i) gm.AddSoulToText();
     w.Run(1);
-    EXPECT_EQ(w.Current().gm, &gm);
+    EXPECT_EQ(w.Current().gmId(), firstId);
     gm.AddSoulToText();
     EXPECT_EQ(PowerUpgradeManager::instance->soulCount, 12);
     w.Run(1.1f);
-    EXPECT_NE(w.Current().gm, &gm);
+    EXPECT_NE(w.Current().gmId(), firstId);
 }
 
 TEST(GameManager, GemsArePaidAsCoinsAtOnceAndTheTextFollowsTheFlights) {
     FlowWorld w;
     Level l = w.Boot();
     GameManager& gm = *l.gm;
+    const uint64_t firstId = gm.GetInstanceID();
     gm.AddCoin(100);
     gm.soulNGemsPanelsAtLC[1]->SetActive(true);
     gm.ShowRewardAd(5);  // gems x3
@@ -245,7 +250,7 @@ TEST(GameManager, GemsArePaidAsCoinsAtOnceAndTheTextFollowsTheFlights) {
     gm.AddGemToText(75);
     EXPECT_EQ(l.ui->coinText->text, "250");
     w.Run(1.2f);
-    EXPECT_NE(w.Current().gm, &gm);
+    EXPECT_NE(w.Current().gmId(), firstId);
 }
 
 TEST(GameManager, SetControlSelectsThePowerAndOpensItsFirstTutorial) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -176,27 +179,116 @@ TEST(SaveSystem, ClearedPreferencesDiscardTheFilesLeftBehind) {
     }
 }
 
-TEST(SaveSystem, DamagedFileIsAnErrorTheOwnerSurvivesAndItsNextSaveReplaces) {
-    platformtest::TempDir dir;
-    for (const FileCase& c : FileCases()) {
-        SCOPED_TRACE(std::string(c.file));
+TEST(SaveSystem, ADamagedFileIsKeptAsideTheOwnerSurvivesAndItsNextSaveReplaces) {
+    struct Damage {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> apply;
+        bool regular;  // the damaged thing is a file whose bytes can be compared
+    };
+    const Damage damages[] = {
+        {"truncated", [](const auto& p) { platformtest::Spit(p, platformtest::Slurp(p).substr(0, 100)); }, true},
+        {"empty", [](const auto& p) { platformtest::Spit(p, ""); }, true},
+        {"garbage", [](const auto& p) { platformtest::Spit(p, std::string(300, '\x07')); }, true},
+        {"a FIFO", [](const auto& p) { std::filesystem::remove(p); ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"a directory", [](const auto& p) { std::filesystem::remove(p); std::filesystem::create_directory(p); }, false},
+        {"a device", [](const auto& p) { std::filesystem::remove(p); std::filesystem::create_symlink("/dev/zero", p); }, false},
+    };
+    for (const Damage& d : damages) {
+        for (const FileCase& c : FileCases()) {
+            SCOPED_TRACE(std::string(d.name) + " " + std::string(c.file));
+            platformtest::TempDir dir;
+            {
+                Game game(dir.path());
+                ASSERT_TRUE(c.load(game));
+            }
+            const auto file = FileOf(dir, c.file);
+            d.apply(file);
+            const std::string bytes = d.regular ? platformtest::Slurp(file) : "";
+            auto aside = file;
+            aside += ".corrupt";
+            Game game(dir.path());
+            EXPECT_FALSE(c.load(game));  // and does not block on a FIFO
+            EXPECT_TRUE(game.runtime.log().Contains("cannot load " + std::string(c.file)));
+            ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+            if (d.regular) {
+                EXPECT_EQ(platformtest::Slurp(aside), bytes);
+            }
+            // The owner keeps its scene values; its next save writes a sound file in the old place.
+            game.gm->coinCount = 42;
+            EXPECT_TRUE(SaveSystem::SaveGMData(*game.gm));
+            EXPECT_TRUE(SaveSystem::SaveTutorialData(*game.gm));
+            EXPECT_TRUE(SaveSystem::SavePowerUpgradeData(*game.pu));
+            EXPECT_TRUE(SaveSystem::SaveDollShopData(*game.ds));
+            EXPECT_TRUE(SaveSystem::SaveInLevelPowerSelectionData(*game.ps));
+            EXPECT_TRUE(c.load(game));
+        }
+    }
+}
+
+TEST(SaveSystem, DamagedPreferencesNeverDeleteTheSaves) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> damages[] = {
+        {"a string in the float section", [](const auto& p) {
+             auto doc = nlohmann::json::parse(platformtest::Slurp(p));
+             doc["float"]["x"] = "oops";
+             platformtest::Spit(p, doc.dump());
+         }},
+        {"a fraction for volume", [](const auto& p) {
+             auto doc = nlohmann::json::parse(platformtest::Slurp(p));
+             doc["int"]["volume"] = 1.5;
+             platformtest::Spit(p, doc.dump());
+         }},
+        {"a null int section", [](const auto& p) {
+             auto doc = nlohmann::json::parse(platformtest::Slurp(p));
+             doc["int"] = nullptr;
+             platformtest::Spit(p, doc.dump());
+         }},
+        {"no version", [](const auto& p) {
+             auto doc = nlohmann::json::parse(platformtest::Slurp(p));
+             doc.erase("version");
+             platformtest::Spit(p, doc.dump());
+         }},
+        {"truncated", [](const auto& p) { platformtest::Spit(p, platformtest::Slurp(p).substr(0, 20)); }},
+        {"empty", [](const auto& p) { platformtest::Spit(p, ""); }},
+        {"truncated, no last good copy", [](const auto& p) {
+             platformtest::Spit(p, platformtest::Slurp(p).substr(0, 20));
+             std::filesystem::remove(p.parent_path() / "prefs.json.last-good");
+         }},
+        {"a FIFO, no last good copy", [](const auto& p) {
+             std::filesystem::remove(p);
+             std::filesystem::remove(p.parent_path() / "prefs.json.last-good");
+             ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        platformtest::TempDir dir;
         {
             Game game(dir.path());
-            ASSERT_TRUE(c.load(game));
+            for (const FileCase& c : FileCases()) c.load(game);
+            game.gm->coinCount = 999;
+            game.gm->levelNumber = 3;
+            game.pu->soulCount = 77;
+            game.ds->rareSkinsUnlockData = L({1, 1, 0, 0});
+            game.ps->selectedSlot = 2;
+            SaveSystem::SaveGMData(*game.gm);
+            SaveSystem::SaveTutorialData(*game.gm);
+            SaveSystem::SavePowerUpgradeData(*game.pu);
+            SaveSystem::SaveDollShopData(*game.ds);
+            SaveSystem::SaveInLevelPowerSelectionData(*game.ps);
+            game.prefs().SetFloat("x", 0.5f);
+            game.runtime.Tick();
         }
-        const std::string garbage = platformtest::Slurp(FileOf(dir, c.file)).substr(0, 100);
-        platformtest::Spit(FileOf(dir, c.file), garbage);
+        damage(dir.path() / "prefs.json");
         Game game(dir.path());
-        EXPECT_FALSE(c.load(game));
-        EXPECT_TRUE(game.runtime.log().Contains(std::string(c.file)));
-        EXPECT_EQ(platformtest::Slurp(FileOf(dir, c.file)), garbage);  // not repaired by the load
+        ASSERT_TRUE(game.gm->LoadData());
+        EXPECT_EQ(game.gm->coinCount, 999);
+        EXPECT_EQ(game.gm->levelNumber, 3);
+        EXPECT_EQ(SaveSystem::LoadPowerUpgradeData(*game.pu)->soulCount, 77);
+        EXPECT_EQ(*SaveSystem::LoadDollShopData(*game.ds)->rareSkinsUnlockData, (std::vector<int>{1, 1, 0, 0}));
+        EXPECT_EQ(SaveSystem::LoadInGamePowerSlectionData(*game.ps)->selectedSlot, 2);
+        EXPECT_TRUE(game.runtime.log().Contains("damaged"));
+        for (const FileCase& c : FileCases()) EXPECT_TRUE(game.prefs().HasKey(std::string(c.file)));
     }
-    Game game(dir.path());
-    game.gm->coinCount = 42;
-    game.gm->LoadData();
-    EXPECT_EQ(game.gm->coinCount, 42);  // the scene values stay for this run
-    EXPECT_TRUE(SaveSystem::SaveGMData(*game.gm));
-    EXPECT_EQ(SaveSystem::LoadGMData(*game.gm)->totalCoin, 42);
 }
 
 TEST(SaveSystem, AFailedSaveIsReportedAndKeepsThePreviousFile) {

@@ -58,6 +58,7 @@ struct FlightWorld : FlowWorld {
 TEST(CollectSoulAtLC, SevenSoulsFlyOneByOneAndTheSeventhArrivalRestarts) {
     FlightWorld w;
     GameManager& gm = *w.level.gm;
+    const uint64_t firstId = gm.GetInstanceID();
     CollectSoulAtLC& launcher = *gm.collectSoulRefsAtLC[0];
     gm.currentLevelSoulCount = 7;
     const int soulsBefore = PowerUpgradeManager::instance->soulCount;
@@ -84,7 +85,7 @@ TEST(CollectSoulAtLC, SevenSoulsFlyOneByOneAndTheSeventhArrivalRestarts) {
     EXPECT_EQ(arrivedWhenRestartAsked, 7);
     EXPECT_EQ(w.Interstitials(), adsBefore + 1);
     w.Run(1.2f);
-    EXPECT_NE(w.Current().gm, &gm);
+    EXPECT_NE(w.Current().gmId(), firstId);
 }
 
 TEST(CollectSoulAtLC, GemCountsSplitIntoFlightsOfFiveOrFifty) {
@@ -97,6 +98,7 @@ TEST(CollectSoulAtLC, GemCountsSplitIntoFlightsOfFiveOrFifty) {
         SCOPED_TRACE(std::to_string(c.gems) + " gems");
         FlightWorld w;
         GameManager& gm = *w.level.gm;
+        const uint64_t firstId = gm.GetInstanceID();
         CollectSoulAtLC& launcher = *gm.newCollectSoulNGemRefsAtLC[0];
         gm.AddCoin(1000);
         gm.currentLevelGemCount = c.gems;
@@ -112,7 +114,7 @@ TEST(CollectSoulAtLC, GemCountsSplitIntoFlightsOfFiveOrFifty) {
         EXPECT_EQ(gm.tempGemCount, c.flights * c.perFlight);
         EXPECT_EQ(w.level.ui->coinText->text, std::to_string(gm.coinCount));
         w.Run(1.3f);
-        EXPECT_NE(w.Current().gm, &gm);
+        EXPECT_NE(w.Current().gmId(), firstId);
     }
 }
 
@@ -138,6 +140,7 @@ TEST(CollectSoulAtLC, CollectingWithNothingToFlyStillRestartsOnce) {
         };
         Level l = w.Boot();
         GameManager& gm = *l.gm;
+        const uint64_t firstId = gm.GetInstanceID();
         gm.soulNGemsPanelsAtLC[1]->SetActive(true);
         gm.currentLevelSoulCount = 0;
         gm.currentLevelGemCount = c.gems;
@@ -155,7 +158,7 @@ TEST(CollectSoulAtLC, CollectingWithNothingToFlyStillRestartsOnce) {
         w.Run(0.4f);
         EXPECT_EQ(AdManager::instance->interstitialRequests, adsBefore + 1) << "restart asked for twice";
         w.Run(0.8f);
-        EXPECT_NE(w.Current().gm, &gm);
+        EXPECT_NE(w.Current().gmId(), firstId);
     }
 }
 
