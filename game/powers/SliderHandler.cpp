@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/powers/PowerUpgradeManager.h"
@@ -99,7 +100,7 @@ void SliderHandler::SetContentPositionOnButtonClick(int clickedButtonNumber) {
 }
 
 void SliderHandler::AddSoulToSlider() {
-    soulCount += 1;
+    soulCount = engine::Mathf::SaturatingAdd(soulCount, 1);
     engine::Animation* glow = sliderAnimations.size() > 1 ? sliderAnimations[1].get() : nullptr;
     if (glow) {
         glow->Stop();
@@ -138,7 +139,7 @@ engine::Routine SliderHandler::BarRoutine() {
             if (shown < purse || purse < price) {
                 // A price of 0 (a configuration fault) counts as covered instead of dividing by it.
                 if (price > 0)
-                    extra = std::min(kRow, (1.0f - static_cast<float>(price - shown) / static_cast<float>(price)) * kRow);
+                    extra = std::min(kRow, (1.0f - static_cast<float>((double(price) - shown) / price)) * kRow);
                 indicator = std::to_string(shown) + "/" + std::to_string(price);
             } else {
                 indicator = std::to_string(purse) + "/" + std::to_string(price);

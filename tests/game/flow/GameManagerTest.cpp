@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "game/flow/SaveSystem.h"
 #include "tests/game/flow/FlowFixture.h"
@@ -118,6 +119,31 @@ TEST(GameManager, GameOverKeepsPositionAndLevelThenReviveResumes) {
     EXPECT_NE(again.gmId(), firstId);
     EXPECT_EQ(again.gm->levelNumber, 1);
     EXPECT_EQ(w.prefs().GetInt("sceneNumber"), 7);
+}
+
+TEST(GameManager, StoredCountersAtTheIntLimitSaturateInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    FlowWorld w;
+    w.prefs().SetInt("sliderPercentCounter", kMax);
+    w.prefs().SetInt("sceneNumber", kMax);
+    Level l = w.Boot();
+    GameManager& gm = *l.gm;
+    gm.coinCount = kMax;
+    gm.levelNumber = kMax;
+    gm.AddCoin(300);
+    EXPECT_EQ(gm.coinCount, kMax);
+    gm.StartTheGame();
+    gm.currentLevelSoulCount = kMax;
+    gm.currentLevelGemCount = kMax;
+    gm.ShowRewardAd(0);  // souls x3
+    gm.ShowRewardAd(5);  // gems x3
+    EXPECT_EQ(gm.currentLevelSoulCount, kMax);
+    EXPECT_EQ(gm.currentLevelGemCount, kMax);
+    gm.ForceLc();
+    w.Run(4.5f);
+    EXPECT_EQ(gm.levelNumber, kMax);
+    EXPECT_EQ(SaveSystem::LoadGMData(gm)->levelNumber, kMax);
+    EXPECT_GE(w.prefs().GetInt("sliderPercentCounter"), 0);
 }
 
 TEST(GameManager, UnlockBarCarriesOverflowAndUnlocksTheNextPower) {
