@@ -1,6 +1,7 @@
 #include "engine/core/PrefabLibrary.h"
 
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "engine/core/Runtime.h"
@@ -27,8 +28,29 @@ bool PrefabLibrary::Has(std::string_view name) const {
            (!directory_.empty() && std::filesystem::exists(directory_ / (std::string(name) + ".json")));
 }
 
+namespace {
+
+// A plain name, as "base" takes a plain file name: a prefab never reaches outside its folder.
+void CheckName(std::string_view name) {
+    const std::filesystem::path rel{std::string(name)};
+    if (name.empty() || rel.has_parent_path() || rel.is_absolute() || name == "." || name == ".." ||
+        name.find('\\') != std::string_view::npos)
+        throw SceneFileError("prefab '" + std::string(name) + "': expected a prefab name, not a path");
+}
+
+}  // namespace
+
 GameObject& PrefabLibrary::Get(std::string_view name) {
     if (auto it = built_.find(name); it != built_.end() && it->second->alive()) return *it->second;
+    CheckName(name);
+    // A prefab that places itself, directly or through others, would be built forever.
+    if (building_.count(name)) throw SceneFileError("prefab '" + std::string(name) + "' contains itself");
+    building_.insert(std::string(name));
+    struct Done {
+        std::set<std::string, std::less<>>& set;
+        std::string name;
+        ~Done() { set.erase(name); }
+    } done{building_, std::string(name)};
     if (!store_) {
         store_ = std::make_unique<Scene>(*runtime_, "Prefabs", -1);
         store_->MakePrototypeStore();

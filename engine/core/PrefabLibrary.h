@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,7 @@ private:
     std::map<std::string, nlohmann::json, std::less<>> descs_;
     std::map<std::string, std::function<void(GameObject&)>, std::less<>> builders_;
     std::map<std::string, GameObject*, std::less<>> built_;
+    std::set<std::string, std::less<>> building_;  // being built now, outermost first
 };
 
 }  // namespace engine

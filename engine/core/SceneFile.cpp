@@ -1,6 +1,8 @@
 #include "engine/core/SceneFile.h"
 
 #include <fstream>
+#include <limits>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -65,10 +67,19 @@ struct PendingRef {
     std::string field;
 };
 
+// A wired by-name call (a button's click, a path trigger): checked once its target resolves.
+struct PendingCall {
+    std::string target;
+    std::string component;
+    std::string method;
+    std::string field;
+};
+
 struct LoadContext {
     Scene* scene;
     std::unordered_map<std::string, GameObject*> ids;
     std::vector<PendingRef> pending;
+    std::vector<PendingCall> calls = {};
 
     GameObject* ResolvePath(const std::string& path) const {
         if (!path.empty() && path[0] == '/') {
@@ -99,6 +110,25 @@ struct LoadContext {
             p.ref->SetRaw(adapted);
         }
         pending.clear();
+        // A misspelt method or component would be ignored at every call: refuse it now.
+        for (const PendingCall& c : calls) {
+            GameObject* target = ResolvePath(c.target);
+            if (!target) Fail("field '" + c.field + "': no object '" + c.target + "'");
+            bool typeFound = c.component.empty();
+            bool methodFound = false;
+            for (auto& comp : target->components()) {
+                if (!c.component.empty() && comp->TypeName() != c.component) continue;
+                typeFound = true;
+                MethodList list;
+                comp->Methods(list);
+                methodFound = methodFound || list.Find(c.method);
+            }
+            if (!typeFound) Fail("field '" + c.field + "': object '" + c.target + "' has no component '" + c.component + "'");
+            if (!methodFound)
+                Fail("field '" + c.field + "': no method '" + c.method + "' on object '" + c.target + "'" +
+                     (c.component.empty() ? "" : " component '" + c.component + "'"));
+        }
+        calls.clear();
     }
 };
 
@@ -119,7 +149,10 @@ public:
     void Value(const char* n, int& v) override {
         if (auto* j = Get(n)) {
             if (!j->is_number()) Fail(Where(n) + ": expected a number");
-            v = j->is_number_integer() ? j->get<int>() : static_cast<int>(j->get<double>());
+            const double d = j->get<double>();
+            if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+                Fail(Where(n) + ": " + j->dump() + " is out of the int range");
+            v = j->is_number_integer() ? static_cast<int>(j->get<long long>()) : static_cast<int>(d);
         }
     }
     void Value(const char* n, float& v) override {
@@ -129,6 +162,7 @@ public:
         if (auto* j = Get(n)) {
             if (!j->is_string()) Fail(Where(n) + ": expected a string");
             v = j->get<std::string>();
+            NoteCall(n, v);
         }
     }
     void Value(const char* n, Vector2& v) override {
@@ -213,16 +247,37 @@ public:
         return true;
     }
     void EndRecord() override {
+        RefuseUnknown(stack_.back(), false);
         stack_.pop_back();
         names_.pop_back();
     }
+    // After the component's fields: a key no field took is a misspelling, never ignored.
+    void Finish() { RefuseUnknown(stack_.front(), true); }
 
 private:
     struct Frame {
         const json* node;  // null: absent list, elements keep their values
         size_t index;
         bool list;
+        std::set<std::string, std::less<>> used = {};
     };
+    // A record with a "target" reference and a "method" name is a wired call.
+    void NoteCall(const char* n, const std::string& method) {
+        const Frame& f = stack_.back();
+        if (!n || f.list || std::string_view(n) != "method" || !f.node || !f.node->is_object() || method.empty()) return;
+        auto target = f.node->find("target");
+        if (target == f.node->end() || !target->is_string()) return;
+        auto component = f.node->find("component");
+        std::string type = component != f.node->end() && component->is_string() ? component->get<std::string>() : "";
+        ctx_.calls.push_back({target->get<std::string>(), std::move(type), method, Where(n)});
+    }
+    void RefuseUnknown(const Frame& f, bool componentRoot) const {
+        if (!f.node || !f.node->is_object()) return;
+        for (const auto& [key, value] : f.node->items()) {
+            if (componentRoot && key == "type") continue;
+            if (!f.used.count(key)) Fail(Where(key.c_str()) + ": unknown field");
+        }
+    }
     const json* Get(const char* n) {
         Frame& f = stack_.back();
         if (!f.node) return nullptr;
@@ -231,6 +286,7 @@ private:
             return &(*f.node)[f.index++];
         }
         if (!n) return nullptr;
+        f.used.insert(n);
         auto it = f.node->find(n);
         return it == f.node->end() ? nullptr : &*it;
     }
@@ -325,6 +381,7 @@ private:
 void ReadFields(Component& c, const json& fields, LoadContext& ctx, const GameObject& go) {
     JsonReader reader(fields, ctx, go.name() + "." + std::string(c.TypeName()));
     c.Fields(reader);
+    reader.Finish();
 }
 
 void ApplyPlacement(GameObject& go, const json& desc) {
@@ -367,7 +424,10 @@ void ApplyComponents(GameObject& go, const json& list, LoadContext& ctx, bool me
 void ApplyOverrides(GameObject& root, const json& overrides, LoadContext& ctx) {
     if (!overrides.is_array()) Fail("object '" + root.name() + "': overrides must be a list");
     for (const json& o : overrides) {
-        std::string path = o.value("path", "");
+        if (!o.is_object()) Fail("object '" + root.name() + "': an override is an object");
+        auto pathIt = o.find("path");
+        if (pathIt != o.end() && !pathIt->is_string()) Fail("object '" + root.name() + "': override path must be a string");
+        std::string path = pathIt != o.end() ? pathIt->get<std::string>() : "";
         Transform* t = root.transform().Find(path);
         if (!t) Fail("object '" + root.name() + "': override path '" + path + "' not found");
         GameObject& go = t->gameObject();
@@ -375,6 +435,7 @@ void ApplyOverrides(GameObject& root, const json& overrides, LoadContext& ctx) {
         if (auto it = o.find("components"); it != o.end()) {
             if (it->is_object()) {
                 for (auto& [type, fields] : it->items()) {
+                    if (!fields.is_object()) Fail("object '" + go.name() + "': override of '" + type + "' must be an object");
                     Component* c = go.GetComponent(type);
                     if (!c) Fail("object '" + go.name() + "': override of missing component '" + type + "'");
                     ReadFields(*c, fields, ctx, go);
@@ -383,12 +444,28 @@ void ApplyOverrides(GameObject& root, const json& overrides, LoadContext& ctx) {
                 ApplyComponents(go, *it, ctx, true);
             }
         }
-        if (auto it = o.find("active"); it != o.end()) go.SetActive(it->get<bool>());
+        if (auto it = o.find("active"); it != o.end()) {
+            if (!it->is_boolean()) Fail("object '" + go.name() + "': active must be true or false");
+            go.SetActive(it->get<bool>());
+        }
     }
 }
 
-GameObject& Build(Scene& scene, const json& desc, Transform* parent, LoadContext& ctx) {
+std::string NameOf(const json& desc, const std::string& fallback) {
+    auto it = desc.find("name");
+    if (it == desc.end()) return fallback;
+    if (!it->is_string()) Fail("object '" + fallback + "': name must be a string, not " + it->dump());
+    return it->get<std::string>();
+}
+
+// Deeper than any real level or rig; a file nested further is refused before the stack runs out.
+constexpr int kMaxObjectDepth = 100;
+
+GameObject& Build(Scene& scene, const json& desc, Transform* parent, LoadContext& ctx, int depth = 0) {
     if (!desc.is_object()) Fail("an object must be a JSON object");
+    if (depth >= kMaxObjectDepth)
+        Fail("object '" + NameOf(desc, "GameObject") + "': children nested over " +
+             std::to_string(kMaxObjectDepth) + " deep");
     GameObject* go = nullptr;
     if (auto it = desc.find("prefab"); it != desc.end()) {
         if (!it->is_string()) Fail("\"prefab\" must be a name");
@@ -400,9 +477,9 @@ GameObject& Build(Scene& scene, const json& desc, Transform* parent, LoadContext
         } catch (const std::exception& e) {
             Fail(e.what());
         }
-        go->SetName(desc.value("name", prefab));
+        go->SetName(NameOf(desc, prefab));
     } else {
-        go = &scene.CreateGameObject(desc.value("name", "GameObject"), parent);
+        go = &scene.CreateGameObject(NameOf(desc, "GameObject"), parent);
     }
     if (auto it = desc.find("id"); it != desc.end()) {
         if (!it->is_string()) Fail("object '" + go->name() + "': id must be a string");
@@ -413,7 +490,7 @@ GameObject& Build(Scene& scene, const json& desc, Transform* parent, LoadContext
     if (auto it = desc.find("components"); it != desc.end()) ApplyComponents(*go, *it, ctx, isPrefab);
     if (auto it = desc.find("children"); it != desc.end()) {
         if (!it->is_array()) Fail("object '" + go->name() + "': children must be a list");
-        for (const json& child : *it) Build(scene, child, &go->transform(), ctx);
+        for (const json& child : *it) Build(scene, child, &go->transform(), ctx, depth + 1);
     }
     if (auto it = desc.find("overrides"); it != desc.end()) ApplyOverrides(*go, *it, ctx);
     if (auto it = desc.find("active"); it != desc.end()) {
@@ -509,6 +586,9 @@ void SceneFile::Load(Scene& scene, const json& file, const std::filesystem::path
     try {
         BuildWithBase(scene, file, folder, ctx, chain);
         ctx.ResolveAll();
+    } catch (const json::exception& e) {
+        scene.ReleaseActivation();
+        Fail(std::string("a value of the wrong kind: ") + e.what());
     } catch (...) {
         scene.ReleaseActivation();
         throw;
@@ -533,6 +613,9 @@ GameObject& SceneFile::LoadObject(Scene& scene, const json& desc, Transform* par
     try {
         go = &Build(scene, desc, parent, ctx);
         ctx.ResolveAll();
+    } catch (const json::exception& e) {
+        scene.ReleaseActivation();
+        Fail(std::string("a value of the wrong kind: ") + e.what());
     } catch (...) {
         scene.ReleaseActivation();
         throw;

@@ -3,11 +3,30 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/PlayerPrefs.h"
 
 void LevelLoader::Start() {
+    if (const std::string problem = OrderProblem(); !problem.empty())
+        throw engine::SceneFileError("scene " + scene().name() + ": object '" + gameObject().name() +
+                                     "': LevelLoader.finalLevelOrder: " + problem);
     int index = PickScene();
     if (index >= 0) runtime().sceneManager().LoadScene(index);
+}
+
+std::string LevelLoader::OrderProblem() const {
+    if (static_cast<int>(finalLevelOrder.size()) <= kLevelCount)
+        return "has " + std::to_string(finalLevelOrder.size()) + " entries; positions 1.." +
+               std::to_string(kLevelCount) + " need " + std::to_string(kLevelCount + 1) + " (entry 0 unused)";
+    const auto& scenes = runtime().sceneManager();
+    for (int position = 1; position <= kLevelCount; ++position) {
+        const int index = finalLevelOrder[static_cast<size_t>(position)];
+        if (index <= 0 || !scenes.Has(index))
+            return "entry " + std::to_string(position) + " is " + std::to_string(index) + ", not a level's build index";
+    }
+    return "";
 }
 
 int LevelLoader::PickScene() {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "TestComponents.h"
+#include "engine/core/Event.h"
 #include "engine/core/SceneFile.h"
 
 using namespace engine;
@@ -11,12 +12,29 @@ using nlohmann::json;
 
 namespace {
 
+// Wires by-name calls, as a button or a path trigger does.
+class Wired : public Component {
+    COMPONENT(Wired)
+public:
+    Event onHit;
+    void Fields(FieldVisitor& v) override { VISIT(v, onHit); }
+};
+
 struct TypedRuntime : Runtime {
     TypedRuntime() {
         types().Register<Everything>();
         types().Register<coretest::Recorder>();
+        types().Register<Wired>();
     }
 };
+
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    text += "{}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
 
 const char* kScene = R"({
   "name": "Fixture",
@@ -132,16 +150,56 @@ TEST(SceneFile, BrokenFilesNameTheProblem) {
         {R"({"objects": [{"layer": 40}]})", "layer must be an integer 0..31"},
         {R"({"objects": [{"prefab": "Ghost"}]})", "unknown prefab 'Ghost'"},
         {R"({"things": []})", "a scene file is"},
+        // Misspellings that would otherwise be ignored without a word.
+        {R"({"objects": [{"name": "E", "components": [{"type": "Everything", "numbr": 1}]}]})", "E.Everything.numbr: unknown field"},
+        {R"({"objects": [{"name": "E", "components": [{"type": "Everything", "records": [{"cont": 3}]}]}]})",
+         "E.Everything.records.{}.cont: unknown field"},
+        {R"({"objects": [{"prefab": "Enemy", "overrides": [{"path": "Head", "components": {"Everything": {"txt": "x"}}}]}]})",
+         "Head.Everything.txt: unknown field"},
+        {R"({"objects": [{"id": "t", "components": [{"type": "Everything"}]},
+                         {"name": "W", "components": [{"type": "Wired", "onHit": {"calls": [{"target": "t", "method": "Pong"}]}}]}]})",
+         "W.Wired.onHit.calls.{}.method': no method 'Pong' on object 't'"},
+        {R"({"objects": [{"id": "t", "components": [{"type": "Everything"}]},
+                         {"components": [{"type": "Wired", "onHit": {"calls": [{"target": "t", "component": "Recorder", "method": "Ping"}]}}]}]})",
+         "object 't' has no component 'Recorder'"},
+        {R"({"objects": [{"components": [{"type": "Wired", "onHit": {"calls": [{"target": "gone", "method": "Ping"}]}}]}]})",
+         "no object 'gone'"},
+        // Values of the wrong kind or range name the object and the key, never a raw library error.
+        {R"({"objects": [{"name": "E", "components": [{"type": "Everything", "number": 1e20}]}]})", "E.Everything.number: 1e+20 is out of the int range"},
+        {R"({"objects": [{"name": 7}]})", "name must be a string"},
+        {R"({"objects": [{"prefab": "Enemy", "overrides": [{"path": 3}]}]})", "override path must be a string"},
+        {R"({"objects": [{"prefab": "Enemy", "overrides": [{"path": "Head", "active": "no"}]}]})", "active must be true or false"},
+        // Structures that would run the stack out.
+        {R"({"objects": [{"prefab": "Self"}]})", "prefab 'Self' contains itself"},
+        {R"({"objects": [{"prefab": "Ping"}]})", "prefab 'Ping' contains itself"},
+        {R"({"objects": [{"prefab": "../scenes/Boot"}]})", "expected a prefab name, not a path"},
     };
     for (const Case& c : cases) {
         TypedRuntime runtime;
+        runtime.prefabs().Define("Enemy", json::parse(R"({"children": [{"name": "Head", "components": [{"type": "Everything"}]}]})"));
+        runtime.prefabs().Define("Self", json::parse(R"({"children": [{"prefab": "Self"}]})"));
+        runtime.prefabs().Define("Ping", json::parse(R"({"children": [{"prefab": "Pong"}]})"));
+        runtime.prefabs().Define("Pong", json::parse(R"({"children": [{"prefab": "Ping"}]})"));
         try {
             SceneFile::Load(runtime.activeScene(), json::parse(c.text));
             ADD_FAILURE() << "no error for " << c.text;
         } catch (const SceneFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what() << " for " << c.text;
         }
     }
+}
+
+TEST(SceneFile, ChildrenNestedTooDeeplyAreRefusedNotOverflowed) {
+    TypedRuntime runtime;
+    const json deep = json::parse(R"({"objects": [)" + Nested(100000) + "]}");
+    try {
+        SceneFile::Load(runtime.activeScene(), deep);
+        ADD_FAILURE() << "accepted";
+    } catch (const SceneFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested over 100 deep"), std::string::npos) << e.what();
+    }
+    TypedRuntime fine;
+    SceneFile::Load(fine.activeScene(), json::parse(R"({"objects": [)" + Nested(50) + "]}"));
 }
 
 TEST(SceneFile, ScenesLoadByBuildIndexAtTheEndOfTheFrameAndPersistentObjectsStay) {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "engine/core/SceneFile.h"
+
 #include "tests/game/flow/FlowFixture.h"
 
 using namespace flowtest;
@@ -12,13 +14,15 @@ namespace {
 struct LoaderWorld {
     TempDir dir;
     engine::Runtime runtime{FlowWorld::Options(dir.path)};
-    explicit LoaderWorld(int orderLength = LevelLoader::kLevelCount + 1) {
+    // Optionally with entry `position` of the order set to `value`.
+    explicit LoaderWorld(int orderLength = LevelLoader::kLevelCount + 1, int position = 0, int value = 0) {
         runtime.log().SetEchoLevel(engine::Log::Level::Silent);
-        runtime.sceneManager().Register(0, "Boot", [orderLength](engine::Scene& s) {
+        runtime.sceneManager().Register(0, "Boot", [=](engine::Scene& s) {
             auto& loader = Make(s, "LevelLoader").AddComponent<LevelLoader>();
             loader.finalLevelOrder.assign(orderLength, 7);
             if (orderLength > 1) loader.finalLevelOrder[1] = 5;
             if (orderLength > 40) loader.finalLevelOrder[40] = 6;
+            if (position > 0) loader.finalLevelOrder[position] = value;
         });
         for (int i : {5, 6, 7}) runtime.sceneManager().Register(i, "Level", [](engine::Scene&) {});
     }
@@ -69,10 +73,30 @@ TEST(LevelLoader, WinningPosition40WrapsToThe1stLevelWhileTheLevelCounterGrows) 
     EXPECT_EQ(w.Current().gm->levelNumber, 41);
 }
 
-TEST(LevelLoader, AShortOrderIsReportedAndNothingIsLoaded) {
-    LoaderWorld w(12);
-    w.prefs().SetInt("sceneNumber", 20);
-    EXPECT_EQ(w.Boot(), 0);
-    EXPECT_TRUE(w.runtime.log().Contains("finalLevelOrder has no entry for position 20"));
-    EXPECT_EQ(w.prefs().GetInt("sceneNumber"), 20);
+TEST(LevelLoader, ABrokenOrderStopsTheGameAsAContentError) {
+    struct Case {
+        const char* name;
+        int length;
+        int position;
+        int value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, 0, "has 0 entries"},
+        {"short", 12, 0, 0, "has 12 entries"},
+        {"negative", LevelLoader::kLevelCount + 1, 3, -2, "entry 3 is -2"},
+        {"the boot scene", LevelLoader::kLevelCount + 1, 40, 0, "entry 40 is 0"},
+        {"past the scenes", LevelLoader::kLevelCount + 1, 17, 99, "entry 17 is 99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoaderWorld w(c.length, c.position, c.value);
+        try {
+            w.Boot();
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("LevelLoader.finalLevelOrder"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
 }

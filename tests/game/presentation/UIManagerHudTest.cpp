@@ -43,7 +43,7 @@ json LevelFile(int levelType) {
                      {"swipePowerData", {1, 1}}};
     json sound = {{"type", "SoundManager"}};
     for (const char* s : {"levelCompleteSound", "gameoverSound", "buttonClickSound", "panelScaleInSound", "confettieSound",
-                          "searchingSound", "tingSound", "coinSound"})
+                          "searchingSound", "tingSound"})
         sound[s] = s;
     json tutorials = json::array();
     for (int i = 0; i < 8; ++i) tutorials.push_back({{"name", "Tutorial" + std::to_string(i)}, {"active", false}});
