@@ -2,11 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/rigs/ContentPrefabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/GameTypes.h"
+#include "game/rigs/ContentPrefabs.h"
 
 static void BM_Game_InstantiateEnemy(benchmark::State& state) {
     engine::Runtime runtime;

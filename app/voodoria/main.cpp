@@ -14,7 +14,6 @@
 #include "AppOptions.h"
 #include "Autoplayer.h"
 #include "RunStats.h"
-#include "game/rigs/ContentPrefabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -25,6 +24,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
+#include "game/rigs/ContentPrefabs.h"
 #include "services/QZManager.h"
 
 namespace {

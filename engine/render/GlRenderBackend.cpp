@@ -426,12 +426,9 @@ void GlRenderBackend::Release() {
     if (gl_) gl_->Release();
 }
 
-void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
-    if (!window_ || !window_->isOpen()) return;
-    window_->MakeCurrent();
-    WindowLibraryAllocations quiet;  // the GL driver compiles and caches shader variants here
-    State& s = *gl_;
-    const int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
+namespace {
+
+void BeginFrame(GlRenderBackend::State& s, const RenderFrame& frame, int w, int h) {
     s.EnsureFramebuffer(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, w, h);
@@ -440,150 +437,177 @@ void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
+}
 
-    if (frame.hasCamera) {
-        const Matrix4 viewProj = frame.projection * frame.view;
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        // Mesh triangles wind outwards by the right-hand rule; in this left-handed world that
-        // shows as clockwise on screen.
-        glFrontFace(GL_CW);
+// Opaque meshes first, then transparent ones from far to near. Returns how many are opaque: the
+// first entries of s.order.
+size_t DrawMeshes(GlRenderBackend::State& s, const RenderFrame& frame, const Matrix4& viewProj) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    // Mesh triangles wind outwards by the right-hand rule; in this left-handed world that
+    // shows as clockwise on screen.
+    glFrontFace(GL_CW);
 
-        // Opaque meshes first, then transparent ones from far to near.
-        s.order.clear();
-        for (size_t i = 0; i < frame.meshes.size(); ++i)
-            if (!frame.meshes[i].transparent) s.order.push_back(i);
-        const size_t opaqueCount = s.order.size();
-        std::vector<std::pair<float, size_t>> transparent;
-        for (size_t i = 0; i < frame.meshes.size(); ++i) {
-            if (!frame.meshes[i].transparent) continue;
-            const Vector4 v = frame.view * frame.meshes[i].world[3];
-            transparent.emplace_back(v.z, i);
-        }
-        std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
-        for (auto& [depth, i] : transparent) s.order.push_back(i);
+    s.order.clear();
+    for (size_t i = 0; i < frame.meshes.size(); ++i)
+        if (!frame.meshes[i].transparent) s.order.push_back(i);
+    const size_t opaqueCount = s.order.size();
+    std::vector<std::pair<float, size_t>> transparent;
+    for (size_t i = 0; i < frame.meshes.size(); ++i) {
+        if (!frame.meshes[i].transparent) continue;
+        const Vector4 v = frame.view * frame.meshes[i].world[3];
+        transparent.emplace_back(v.z, i);
+    }
+    std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [depth, i] : transparent) s.order.push_back(i);
 
-        glUseProgram(s.mesh.id);
-        glUniformMatrix4fv(s.mesh.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3f(s.mesh.Uniform("u_lightDir"), frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
-        glUniform3f(s.mesh.Uniform("u_lightColor"), frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
-        glUniform3f(s.mesh.Uniform("u_ambient"), frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
-        glUniform1i(s.mesh.Uniform("u_texture"), 0);
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
-        for (size_t k = 0; k < s.order.size(); ++k) {
-            const MeshDraw& d = frame.meshes[s.order[k]];
-            if (k == opaqueCount) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            }
-            const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.world)));
-            glUniformMatrix4fv(s.mesh.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.world));
-            glUniformMatrix3fv(s.mesh.Uniform("u_normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            glUniform4f(s.mesh.Uniform("u_color"), d.color.r, d.color.g, d.color.b, d.color.a);
-            glBindTexture(GL_TEXTURE_2D, s.TextureFor(d.texture));
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-
-        // Outlines: back faces of a grown hull, hidden where the body itself is in front.
-        bool outlineBound = false;
-        for (size_t k = 0; k < opaqueCount; ++k) {
-            const MeshDraw& d = frame.meshes[s.order[k]];
-            if (d.outlineWidth <= 0) continue;
-            if (!outlineBound) {
-                glUseProgram(s.outline.id);
-                glUniformMatrix4fv(s.outline.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-                glUniform2f(s.outline.Uniform("u_viewport"), static_cast<float>(w), static_cast<float>(h));
-                glCullFace(GL_FRONT);
-                outlineBound = true;
-            }
-            const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
-            glUniformMatrix4fv(s.outline.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.world));
-            glUniform1f(s.outline.Uniform("u_width"), d.outlineWidth);
-            glUniform4f(s.outline.Uniform("u_color"), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b, 1.0f);
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-        }
-        glCullFace(GL_BACK);
-
-        // Particles: camera-facing quads, blended, not writing depth.
-        if (!frame.particles.empty()) {
-            const Matrix4 cameraToWorld = glm::inverse(frame.view);
-            const Vector3 right = glm::normalize(Vector3(cameraToWorld[0]));
-            const Vector3 up = glm::normalize(Vector3(cameraToWorld[1]));
-            s.particleVertices.clear();
-            for (const ParticleQuad& p : frame.particles) {
-                const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-                const StreamVertex3D a{p.position - r - u, {0, 0}, p.color}, b{p.position + r - u, {1, 0}, p.color};
-                const StreamVertex3D c{p.position + r + u, {1, 1}, p.color}, e{p.position - r + u, {0, 1}, p.color};
-                s.particleVertices.insert(s.particleVertices.end(), {a, b, c, a, c, e});
-            }
-            glDisable(GL_CULL_FACE);
+    glUseProgram(s.mesh.id);
+    glUniformMatrix4fv(s.mesh.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(s.mesh.Uniform("u_lightDir"), frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
+    glUniform3f(s.mesh.Uniform("u_lightColor"), frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+    glUniform3f(s.mesh.Uniform("u_ambient"), frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
+    glUniform1i(s.mesh.Uniform("u_texture"), 0);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    for (size_t k = 0; k < s.order.size(); ++k) {
+        const MeshDraw& d = frame.meshes[s.order[k]];
+        if (k == opaqueCount) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            glUseProgram(s.particle.id);
-            glUniformMatrix4fv(s.particle.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            glBindVertexArray(s.streamVao);
-            glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleVertices.size() * sizeof(StreamVertex3D)),
-                         s.particleVertices.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.particleVertices.size()));
-            glDepthMask(GL_TRUE);
         }
+        const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.world)));
+        glUniformMatrix4fv(s.mesh.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.world));
+        glUniformMatrix3fv(s.mesh.Uniform("u_normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4f(s.mesh.Uniform("u_color"), d.color.r, d.color.g, d.color.b, d.color.a);
+        glBindTexture(GL_TEXTURE_2D, s.TextureFor(d.texture));
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    return opaqueCount;
+}
 
-    // 2D overlay on top, in batch order.
+// Outlines of the opaque meshes: back faces of a grown hull, hidden where the body itself is in front.
+void DrawOutlines(GlRenderBackend::State& s, const RenderFrame& frame, const Matrix4& viewProj, size_t opaqueCount,
+                  int w, int h) {
+    bool outlineBound = false;
+    for (size_t k = 0; k < opaqueCount; ++k) {
+        const MeshDraw& d = frame.meshes[s.order[k]];
+        if (d.outlineWidth <= 0) continue;
+        if (!outlineBound) {
+            glUseProgram(s.outline.id);
+            glUniformMatrix4fv(s.outline.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform2f(s.outline.Uniform("u_viewport"), static_cast<float>(w), static_cast<float>(h));
+            glCullFace(GL_FRONT);
+            outlineBound = true;
+        }
+        const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
+        glUniformMatrix4fv(s.outline.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.world));
+        glUniform1f(s.outline.Uniform("u_width"), d.outlineWidth);
+        glUniform4f(s.outline.Uniform("u_color"), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b, 1.0f);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glCullFace(GL_BACK);
+}
+
+// Particles: camera-facing quads, blended, not writing depth.
+void DrawParticles(GlRenderBackend::State& s, const RenderFrame& frame, const Matrix4& viewProj) {
+    if (frame.particles.empty()) return;
+    const Matrix4 cameraToWorld = glm::inverse(frame.view);
+    const Vector3 right = glm::normalize(Vector3(cameraToWorld[0]));
+    const Vector3 up = glm::normalize(Vector3(cameraToWorld[1]));
+    s.particleVertices.clear();
+    for (const ParticleQuad& p : frame.particles) {
+        const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        const StreamVertex3D a{p.position - r - u, {0, 0}, p.color}, b{p.position + r - u, {1, 0}, p.color};
+        const StreamVertex3D c{p.position + r + u, {1, 1}, p.color}, e{p.position - r + u, {0, 1}, p.color};
+        s.particleVertices.insert(s.particleVertices.end(), {a, b, c, a, c, e});
+    }
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.particle.id);
+    glUniformMatrix4fv(s.particle.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(s.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleVertices.size() * sizeof(StreamVertex3D)),
+                 s.particleVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.particleVertices.size()));
+    glDepthMask(GL_TRUE);
+}
+
+// The 2D overlay on top, in batch order.
+void DrawOverlay(GlRenderBackend::State& s, const RenderFrame& frame, int w, int h) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (!frame.overlay.batches.empty()) {
-        s.overlayVertices.clear();
-        for (const auto& b : frame.overlay.batches)
-            s.overlayVertices.insert(s.overlayVertices.end(), b.vertices.begin(), b.vertices.end());
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(s.overlay.id);
-        glUniform2f(s.overlay.Uniform("u_viewport"), static_cast<float>(w), static_cast<float>(h));
-        glUniform1i(s.overlay.Uniform("u_texture"), 0);
-        glBindVertexArray(s.overlayVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.overlayVertices.size() * sizeof(Vertex2D)),
-                     s.overlayVertices.data(), GL_STREAM_DRAW);
-        GLint first = 0;
-        for (const auto& b : frame.overlay.batches) {
-            const auto count = static_cast<GLsizei>(b.vertices.size());
-            if (count == 0) continue;
-            if (b.clip) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(b.clipRect.x), static_cast<GLint>(b.clipRect.y),
-                          std::max(static_cast<GLsizei>(b.clipRect.z), 0), std::max(static_cast<GLsizei>(b.clipRect.w), 0));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            glBindTexture(GL_TEXTURE_2D, s.TextureFor(b.texture));
-            glDrawArrays(GL_TRIANGLES, first, count);
-            first += count;
+    if (frame.overlay.batches.empty()) return;
+    s.overlayVertices.clear();
+    for (const auto& b : frame.overlay.batches)
+        s.overlayVertices.insert(s.overlayVertices.end(), b.vertices.begin(), b.vertices.end());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(s.overlay.id);
+    glUniform2f(s.overlay.Uniform("u_viewport"), static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(s.overlay.Uniform("u_texture"), 0);
+    glBindVertexArray(s.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.overlayVertices.size() * sizeof(Vertex2D)),
+                 s.overlayVertices.data(), GL_STREAM_DRAW);
+    GLint first = 0;
+    for (const auto& b : frame.overlay.batches) {
+        const auto count = static_cast<GLsizei>(b.vertices.size());
+        if (count == 0) continue;
+        if (b.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(b.clipRect.x), static_cast<GLint>(b.clipRect.y),
+                      std::max(static_cast<GLsizei>(b.clipRect.z), 0), std::max(static_cast<GLsizei>(b.clipRect.w), 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
         }
-        glDisable(GL_SCISSOR_TEST);
+        glBindTexture(GL_TEXTURE_2D, s.TextureFor(b.texture));
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
     }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Copies the offscreen frame to the window and shows it.
+void Present(GlRenderBackend::State& s, Window& window, int w, int h) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const int dw = std::max(window.drawableWidth(), 1), dh = std::max(window.drawableHeight(), 1);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    window.SwapBuffers();
+}
+
+}  // namespace
+
+void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
+    if (!window_ || !window_->isOpen()) return;
+    window_->MakeCurrent();
+    WindowLibraryAllocations quiet;  // the GL driver compiles and caches shader variants here
+    State& s = *gl_;
+    const int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
+    BeginFrame(s, frame, w, h);
+    if (frame.hasCamera) {
+        const Matrix4 viewProj = frame.projection * frame.view;
+        const size_t opaqueCount = DrawMeshes(s, frame, viewProj);
+        DrawOutlines(s, frame, viewProj, opaqueCount, w, h);
+        DrawParticles(s, frame, viewProj);
+    }
+    DrawOverlay(s, frame, w, h);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     s.DropDeadTextures();
     s.frameDrawn = true;
-
-    // Show it: copy the offscreen frame to the window.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const int dw = std::max(window_->drawableWidth(), 1), dh = std::max(window_->drawableHeight(), 1);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    window_->SwapBuffers();
+    Present(s, *window_, w, h);
 }
 
 std::vector<uint8_t> GlRenderBackend::ReadPixels(int& width, int& height) {

@@ -2,13 +2,15 @@
 // The run of one level: its state, the start of play, level completion with its rewards and the
 // power-unlock bar, game over and revive, the restart into the next scene, coins, souls and gems,
 // the active power and its first-use tutorials, the settings switches and rewarded-ad rewards.
-// One per level scene; others reach it through `instance`.
+// One per level scene; others reach it through `instance`. Sources: GameManager.cpp (set-up, the run,
+// settings, fields), GameManagerCurrencies.cpp (coins, souls, gems, unlock bar), GameManagerTutorials.cpp
+// (active power, tutorials, ads).
 
 #include <string>
 #include <vector>
 
-#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneInstance.h"
 #include "game/flow/NewPowerData.h"
 #include "game/player/PlayerControls.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/math/MathTypes.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneInstance.h"
 
 class GameManager;
 class PlayerControls;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneInstance.h"
 
 namespace engine {
 class RectTransform;

@@ -2,8 +2,8 @@
 // Spawns one-off effects at world positions, as copies of configured templates at the top of
 // the scene. Each template removes itself when it has played.
 
-#include "engine/core/SceneInstance.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneInstance.h"
 #include "engine/math/MathTypes.h"
 
 class ParticleManager : public engine::SceneInstance<ParticleManager> {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "game/rigs/RigDescription.h"
 #include "engine/render/MaterialLibrary.h"
+#include "game/rigs/RigDescription.h"
 
 namespace {
 

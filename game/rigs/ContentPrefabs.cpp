@@ -1,13 +1,13 @@
 #include "game/rigs/ContentPrefabs.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/MaterialLibrary.h"
 #include "game/rigs/ContentMaterials.h"
 #include "game/rigs/DollPrefab.h"
 #include "game/rigs/EnemyPrefab.h"
 #include "game/rigs/PlayerRigPrefab.h"
 #include "game/rigs/RigDescription.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
-#include "engine/render/MaterialLibrary.h"
 
 void RegisterContentPrefabs(engine::Runtime& runtime) {
     auto rig = std::make_shared<const RigDescription>(

@@ -3,10 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rigs/ContentMaterials.h"
-#include "game/rigs/HumanoidBuilder.h"
-#include "game/rigs/RigDescription.h"
-#include "game/rigs/RigLayers.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -14,6 +10,10 @@
 #include "game/player/DollPropActivator.h"
 #include "game/player/DollRagdollActivator.h"
 #include "game/player/SkinActivator.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/HumanoidBuilder.h"
+#include "game/rigs/RigDescription.h"
+#include "game/rigs/RigLayers.h"
 
 using engine::GameObject;
 using engine::Vector3;

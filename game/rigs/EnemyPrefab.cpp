@@ -3,11 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rigs/ContentMaterials.h"
-#include "game/rigs/HumanoidBuilder.h"
-#include "game/rigs/RigDescription.h"
-#include "game/rigs/RigEffects.h"
-#include "game/rigs/RigLayers.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
@@ -36,6 +31,11 @@
 #include "game/player/PinRefs.h"
 #include "game/player/PropActivator.h"
 #include "game/player/RightHandWeaponActivator.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/HumanoidBuilder.h"
+#include "game/rigs/RigDescription.h"
+#include "game/rigs/RigEffects.h"
+#include "game/rigs/RigLayers.h"
 
 using engine::GameObject;
 using engine::Object;

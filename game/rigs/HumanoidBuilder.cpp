@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/rigs/ContentMaterials.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -12,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/rigs/ContentMaterials.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/rigs/RigDescription.h"
 #include "engine/render/Material.h"
+#include "game/rigs/RigDescription.h"
 
 namespace engine {
 class Collider;

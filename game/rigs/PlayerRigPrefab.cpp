@@ -3,12 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rigs/ContentMaterials.h"
-#include "game/rigs/DollPrefab.h"
-#include "game/rigs/HumanoidBuilder.h"
-#include "game/rigs/RigDescription.h"
-#include "game/rigs/RigEffects.h"
-#include "game/rigs/RigLayers.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/SplineFollower.h"
@@ -27,6 +21,12 @@
 #include "game/player/SwipeCollision.h"
 #include "game/player/SwipeHandMovement.h"
 #include "game/player/TapHandMovement.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/DollPrefab.h"
+#include "game/rigs/HumanoidBuilder.h"
+#include "game/rigs/RigDescription.h"
+#include "game/rigs/RigEffects.h"
+#include "game/rigs/RigLayers.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/rigs/ContentPrefabs.h"
 #include "engine/anim/SplinePath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -33,6 +32,7 @@
 #include "game/presentation/SlowMotionManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/UIManager.h"
+#include "game/rigs/ContentPrefabs.h"
 
 namespace fs = std::filesystem;
 

@@ -4,12 +4,12 @@
 // slab, and real Enemy rigs from the content prefabs (15 ragdoll bones, cut bodies, props).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "game/rigs/ContentPrefabs.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -37,6 +37,7 @@
 #include "game/presentation/SlowMotionManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/UIManager.h"
+#include "game/rigs/ContentPrefabs.h"
 
 namespace contacttest {
 
@@ -45,7 +46,8 @@ inline engine::RuntimeOptions HeadlessOptions() {
     o.headless = true;
     auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto dir = std::filesystem::temp_directory_path() /
-               (std::string("voodoria-contacts-") + test->test_suite_name() + "-" + test->name());
+               (std::string("voodoria-contacts-") + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" +
+                test->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     o.dataDirectory = dir;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "RigFixture.h"
-#include "game/rigs/RigLayers.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/math/Mathf.h"
@@ -21,6 +20,7 @@
 #include "game/player/SwipeCollision.h"
 #include "game/player/SwipeHandMovement.h"
 #include "game/player/TapHandMovement.h"
+#include "game/rigs/RigLayers.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/rigs/ContentPrefabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/GameTypes.h"
+#include "game/rigs/ContentPrefabs.h"
 
 namespace rigtest {
 

@@ -12,8 +12,6 @@
 #include <stb/stb_image.h>
 
 #include "RigFixture.h"
-#include "game/rigs/ContentMaterials.h"
-#include "game/rigs/RigDescription.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -23,8 +21,10 @@
 #include "game/player/HoldHandMovement.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PropActivator.h"
-#include "game/player/TapHandMovement.h"
 #include "game/player/SkinActivator.h"
+#include "game/player/TapHandMovement.h"
+#include "game/rigs/ContentMaterials.h"
+#include "game/rigs/RigDescription.h"
 
 using engine::GameObject;
 using engine::Vector3;
