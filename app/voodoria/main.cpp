@@ -13,6 +13,7 @@
 
 #include "AppOptions.h"
 #include "Autoplayer.h"
+#include "GameRun.h"
 #include "RunStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -66,21 +67,12 @@ void DefinePowerScreens(engine::Runtime& runtime) {
     runtime.prefabs().Define("PowerScreens", j["PowerScreens"]);
 }
 
-bool WriteSummary(const std::string& target, const nlohmann::json& summary) {
-    const std::string text = summary.dump() + "\n";
-    if (target == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return true;
-    }
-    std::ofstream out(target, std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    AppOptions opt;
+    // On the heap: in the browser the run outlives main().
+    auto run = std::make_unique<GameRun>();
+    AppOptions& opt = run->opt;
     std::string error;
     // A bad argument gets one line naming it (--help prints the usage).
     if (!AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), opt, error))
@@ -103,9 +95,12 @@ int main(int argc, char** argv) {
     ro.headless = opt.headless;
     ro.seed = opt.seed;
 
-    const auto wallStart = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    ro.contentDirectory = "/content";  // the page's preloaded package
+#endif
     try {
-        engine::Runtime runtime(ro);
+        run->runtime = std::make_unique<engine::Runtime>(ro);
+        engine::Runtime& runtime = *run->runtime;
         runtime.log().SetCapture(false);
         runtime.screen() = {opt.width, opt.height};
         RegisterGameTypes(runtime.types());
@@ -142,40 +137,30 @@ int main(int argc, char** argv) {
         RegisterScenes(runtime);
         // The services entry lives for the whole run, beside every scene.
         runtime.persistentScene().CreateGameObject("QZManager").AddComponent<QZManager>();
-        RunStats stats(runtime, opt.autoplay);
+        run->stats = std::make_unique<RunStats>(runtime, opt.autoplay);
         runtime.LoadSceneNow(0);
+#ifdef __EMSCRIPTEN__
+        RunInBrowser(std::move(run));
+        return 0;
+#endif
 
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
         const auto frameBudget = std::chrono::microseconds(1000000 / 120);
-        while (!runtime.input().quitRequested()) {
-            if (opt.frames && static_cast<long long>(runtime.time().frameCount()) >= opt.frames) break;
-            // A completed level counts once its rewards are collected and the game has moved on.
-            if (opt.levels && stats.levelsCompleted() >= opt.levels && stats.levelLeft()) break;
+        while (!run->Over()) {
             float dt = engine::Runtime::kHeadlessFrameTime;
             if (!opt.headless) {
                 auto now = clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
             }
-            stats.BeforeFrame();
-            runtime.Tick(dt);
-            stats.AfterFrame();
+            run->Frame(dt);
             if (!opt.headless) {
                 auto spent = clock::now() - last;
                 if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
             }
         }
-
-        if (opt.screenshot && !render.Screenshot(*opt.screenshot, &error))
-            return Fail("screenshot " + *opt.screenshot + ": " + error);
-        if (opt.summary) {
-            nlohmann::json summary = stats.Summary();
-            summary["wall_seconds"] =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-            if (!WriteSummary(*opt.summary, summary)) return Fail("cannot write summary " + *opt.summary);
-        }
-        runtime.Shutdown();
+        return run->Finish();
     } catch (const engine::SceneFileError& e) {
         return Fail(e.what());
     } catch (const std::exception& e) {

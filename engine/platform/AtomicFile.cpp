@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/platform/BrowserStorage.h"
+
 namespace engine {
 
 namespace {
@@ -71,6 +73,7 @@ void AtomicFile::Write(const std::filesystem::path& path, std::string_view data)
     if (dir.empty()) dir = ".";
     FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() >= 0) ::fsync(dirFd.get());
+    BrowserStorage::Sync();  // in the browser, the file reaches IndexedDB only now
 }
 
 std::string AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes) {

@@ -1,5 +1,8 @@
 #include "engine/platform/HttpClient.h"
 
+// The desktop client (libcurl on worker threads); the browser's is HttpClientWeb.cpp.
+#ifndef __EMSCRIPTEN__
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -162,3 +165,5 @@ void HttpClient::CancelAll() {
 void HttpClient::Shutdown() { CancelAll(); }
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__

@@ -4,12 +4,16 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+extern char** environ;
+#endif
 
 #include "engine/core/Runtime.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -59,6 +63,16 @@ bool LinkOpener::OpenURL(std::string_view url) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser a link opens in a new tab, cut off from the game's page (noopener).
+bool LinkOpener::Spawn(const std::string& url) {
+    // With noopener the browser returns null even when the tab opened, so there is nothing to check.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    return true;
+}
+
+void LinkOpener::Reap() {}
+#else
 bool LinkOpener::Spawn(const std::string& url) {
     Reap();
     std::string program = program_;
@@ -81,6 +95,7 @@ void LinkOpener::Reap() {
         return r == pid || (r < 0 && errno == ECHILD);
     });
 }
+#endif
 
 void LinkOpener::BeforeUpdate() {
     if (!children_.empty()) Reap();

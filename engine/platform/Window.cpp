@@ -24,9 +24,16 @@ bool Window::Open(const WindowOptions& options) {
         return false;
     }
     videoInitialised_ = true;
+#ifdef __EMSCRIPTEN__
+    // WebGL2. The page's CSS sizes the canvas; SDL keeps its buffer at CSS size x device pixel ratio.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -41,7 +48,11 @@ bool Window::Open(const WindowOptions& options) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
+#ifdef __EMSCRIPTEN__
+        error_ = std::string("no WebGL2 context: ") + SDL_GetError();
+#else
         error_ = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
         Close();
         return false;
     }

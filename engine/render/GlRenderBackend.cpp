@@ -1,6 +1,10 @@
 #include "engine/render/GlRenderBackend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: the browser resolves the calls, no loader needed
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <map>
@@ -16,6 +20,12 @@
 namespace engine {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kWebGl = true;
+#else
+constexpr bool kWebGl = false;
+#endif
 
 // ---- shaders (GLSL ES 3.00 subset) ---------------------------------------------------------
 
@@ -129,7 +139,7 @@ void main() { o_color = v_color * texture(u_texture, v_uv); }
 )";
 
 GLuint Compile(GLenum type, std::string_view body, std::string& error) {
-    const std::string source = GlRenderBackend::ShaderSource(body, false);
+    const std::string source = GlRenderBackend::ShaderSource(body, kWebGl);
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -375,11 +385,13 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
+#ifndef __EMSCRIPTEN__  // a WebGL2 context is GLES 3.0 by definition
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10) + ")";
         return false;
     }
+#endif
     State& s = *gl_;
     if (!s.mesh.Build(kMeshVertex, kMeshFragment, error) || !s.outline.Build(kOutlineVertex, kOutlineFragment, error) ||
         !s.particle.Build(kParticleVertex, kParticleFragment, error) ||

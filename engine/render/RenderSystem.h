@@ -38,6 +38,9 @@ public:
     // True while providers run for a frame nobody will see (no display): they may keep their
     // state current and skip building what would be drawn.
     bool discardingOverlay() const { return discardingOverlay_; }
+    // Off: frames are run but not drawn, as without a display (the browser draws only the last
+    // of the game frames it runs in one animation frame).
+    void SetDrawing(bool on) { drawing_ = on; }
 
     // Saves the last drawn frame as PNG; false with a reason (always so for the null backend).
     bool Screenshot(const std::filesystem::path& path, std::string* error = nullptr);
@@ -78,6 +81,7 @@ private:
     std::vector<Provider> providers_;
     OverlayId nextProvider_ = 1;
     bool discardingOverlay_ = false;
+    bool drawing_ = true;
     RenderFrame frame_;  // reused so its lists keep their capacity
     std::vector<Renderer::WorldShape> shapes_;
     uint64_t framesDrawn_ = 0;
