@@ -13,6 +13,12 @@ constexpr float kLifetime = 15;
 }
 
 void CutEnemyBodyBonesRef::Start() {
+    if (posable) {
+        for (auto* list : {&partOneRbs, &partTwoRbs})
+            for (auto& body : *list)
+                if (body) body->SetIsKinematic(true);
+        return;
+    }
     engine::Camera* camera = engine::Camera::main(runtime());
     Vector3 cameraPos = camera ? camera->transform().position() : Vector3(0.0f);
     Throw(partOneRbs, partOneForceDirection, partOneTorqueXDirection, partOneBackForce, cameraPos, camera != nullptr);
@@ -48,6 +54,7 @@ void CutEnemyBodyBonesRef::Fields(engine::FieldVisitor& v) {
     VISIT(v, partTwoTorqueXDirection);
     VISIT(v, partOneBackForce);
     VISIT(v, partTwoBackForce);
+    VISIT(v, posable);
 }
 
 void CutEnemyBodyBonesRef::Methods(engine::MethodList& m) {

@@ -2,7 +2,8 @@
 // One pre-built cut ragdoll: a copy of the enemy's body whose meshes are already split into two
 // halves, each with its own bones (in bone order) and bodies. On its first frame after being
 // shown it throws the halves apart; 15 s later it switches itself off. Toilet and machine use
-// it as a plain posable body double.
+// it as a plain posable body double instead (posable: kinematic bones that stay where a module
+// puts them, no throw, no time-out).
 
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     // Along the line to the camera; negative pushes away from it.
     float partOneBackForce = 0;
     float partTwoBackForce = 0;
+    bool posable = false;
 
     void DeactiveThisObject();
 

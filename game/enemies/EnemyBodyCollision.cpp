@@ -105,11 +105,11 @@ void EnemyBodyCollision::HandToModule(engine::Collider& volume) {
             engine::MaterialRef skin;
             if (enemy.skinMeshRenderer)
                 if (engine::MaterialPtr current = enemy.skinMeshRenderer->sharedMaterial()) skin = current;
-            if (module->moduleType == Type::Toilet)
-                module->ToiletCollision(bones, enemy.propActivator.get(), skin, &enemy);
-            else
-                module->FlatMachineCollision(bones, enemy.propActivator.get(), skin, &enemy);
-            enemy.gameObject().SetActive(false);
+            bool taken = module->moduleType == Type::Toilet
+                             ? module->ToiletCollision(bones, enemy.propActivator.get(), skin, &enemy)
+                             : module->FlatMachineCollision(bones, enemy.propActivator.get(), skin, &enemy);
+            // A set piece that is already used refuses the body, which stays in the fight.
+            if (taken) enemy.gameObject().SetActive(false);
             break;
         }
         case Type::TNT:

@@ -3,6 +3,8 @@
 #include "engine/anim/Animation.h"
 #include "game/presentation/SoundManager.h"
 
+void EndModuleHandler::Start() { gameObject().SetActive(false); }
+
 void EndModuleHandler::ActiveParticle() {
     if (SoundManager::instance) SoundManager::instance->PlayConfettieSound();
     for (auto& p : particleObjs)

@@ -16,6 +16,8 @@ public:
     engine::Ref<engine::Animation> chestAnimation;
     std::vector<engine::Ref<engine::GameObject>> particleObjs;
 
+    // The handler's own object is only a marker: it goes away on the first frame.
+    void Start() override;
     // Confetti: its sound, and every confetti effect switched on.
     void ActiveParticle();
 

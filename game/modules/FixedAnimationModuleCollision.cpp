@@ -6,18 +6,18 @@
 #include "game/modules/MonsterModuleHandler.h"
 #include "game/modules/ToiletEnemyHandler.h"
 
-void FixedAnimationModuleCollision::ToiletCollision(const std::vector<engine::Ref<engine::Transform>>& realBodyTrans,
+bool FixedAnimationModuleCollision::ToiletCollision(const std::vector<engine::Ref<engine::Transform>>& realBodyTrans,
                                                     PropActivator* propActivator, const engine::MaterialRef& material,
                                                     EnemyController* enemyController) {
-    if (auto* toilet = gameObject().GetComponent<ToiletEnemyHandler>())
-        toilet->SetAllCutBodyTrans(realBodyTrans, propActivator, material, enemyController);
+    auto* toilet = gameObject().GetComponent<ToiletEnemyHandler>();
+    return toilet && toilet->SetAllCutBodyTrans(realBodyTrans, propActivator, material, enemyController);
 }
 
-void FixedAnimationModuleCollision::FlatMachineCollision(
+bool FixedAnimationModuleCollision::FlatMachineCollision(
     const std::vector<engine::Ref<engine::Transform>>& realBodyTrans, PropActivator* propActivator,
     const engine::MaterialRef& material, EnemyController* enemyController) {
-    if (auto* machine = gameObject().GetComponent<FlatModuleHandler>())
-        machine->SetAllCutBodyTrans(realBodyTrans, propActivator, material, enemyController);
+    auto* machine = gameObject().GetComponent<FlatModuleHandler>();
+    return machine && machine->SetAllCutBodyTrans(realBodyTrans, propActivator, material, enemyController);
 }
 
 void FixedAnimationModuleCollision::TNTCollision() {

@@ -19,9 +19,10 @@ public:
     ModuleType moduleType = ModuleType::Toilet;
 
     // The enemy's live bones (bone order), props, current skin material and the enemy itself.
-    void ToiletCollision(const std::vector<engine::Ref<engine::Transform>>& realBodyTrans, PropActivator* propActivator,
+    // True when the set piece took the enemy over (the caller then switches the live enemy off).
+    bool ToiletCollision(const std::vector<engine::Ref<engine::Transform>>& realBodyTrans, PropActivator* propActivator,
                          const engine::MaterialRef& material, EnemyController* enemyController);
-    void FlatMachineCollision(const std::vector<engine::Ref<engine::Transform>>& realBodyTrans,
+    bool FlatMachineCollision(const std::vector<engine::Ref<engine::Transform>>& realBodyTrans,
                               PropActivator* propActivator, const engine::MaterialRef& material,
                               EnemyController* enemyController);
     // Switches on the charge's blast on this object.

@@ -1,6 +1,9 @@
 #include "game/modules/ModuleTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/modules/AcidCollision.h"
+#include "game/modules/BeeHiveModuleHandler.h"
+#include "game/modules/BeeMovement.h"
 #include "game/modules/BeeReferences.h"
 #include "game/modules/EndModuleHandler.h"
 #include "game/modules/FireParticleHandler.h"
@@ -21,4 +24,7 @@ void RegisterModuleTypes(engine::TypeRegistry& types) {
     types.Register<FireParticleHandler>();
     types.Register<BeeReferences>();
     types.Register<EndModuleHandler>();
+    types.Register<AcidCollision>();
+    types.Register<BeeHiveModuleHandler>();
+    types.Register<BeeMovement>();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/MaterialLibrary.h"
+#include "game/rigs/BodyDoublePrefab.h"
 #include "game/rigs/ContentMaterials.h"
 #include "game/rigs/DollPrefab.h"
 #include "game/rigs/EnemyPrefab.h"
@@ -20,5 +21,6 @@ void RegisterContentPrefabs(engine::Runtime& runtime, std::shared_ptr<const RigD
     // Builders run when a prefab is first used; each keeps the description it was made from.
     runtime.prefabs().Define("Enemy", [rig](engine::GameObject& root) { EnemyPrefab::Build(root, *rig); });
     runtime.prefabs().Define("Doll", [rig](engine::GameObject& root) { DollPrefab::Build(root, *rig); });
+    runtime.prefabs().Define("BodyDouble", [rig](engine::GameObject& root) { BodyDoublePrefab::Build(root, *rig); });
     runtime.prefabs().Define("PlayerRig", [rig](engine::GameObject& root) { PlayerRigPrefab::Build(root, *rig); });
 }

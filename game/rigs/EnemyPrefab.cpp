@@ -26,6 +26,7 @@
 #include "game/enemies/EnemySound.h"
 #include "game/enemies/HealthBarHandler.h"
 #include "game/enemies/RandomEmoji.h"
+#include "game/modules/AcidCollision.h"
 #include "game/modules/BeeReferences.h"
 #include "game/modules/FireParticleHandler.h"
 #include "game/player/PinRefs.h"
@@ -126,7 +127,13 @@ void AddBoneContacts(GameObject& bone, EnemyController& controller, HumanoidBuil
     GameObject& lava = b.Child("LavaParticle", bone.transform(), desc.collider.center);
     RigEffects::AddLoop(lava, engine::Color(1, 0.4f, 0.05f, 1), 20, 1.0f, 0.09f, 0.6f, -0.4f, 30);
     lava.SetActive(false);
-    // The bone's AcidCollision, when it comes, takes mr, acid, lava and the two materials.
+    auto& burn = bone.AddComponent<AcidCollision>();
+    burn.meshRenderer = &mr;
+    burn.acidParticle = &acid;
+    burn.lavaParticle = &lava;
+    burn.acidMat = engine::MaterialRef(ContentMaterials::kAcid);
+    burn.lavaMat = engine::MaterialRef(ContentMaterials::kLava);
+    burn.enemyController = &controller;
 }
 
 // A hidden bee sitting on a bone, shown when a bee stings there.

@@ -11,11 +11,9 @@
 #include "game/enemies/BoxCollision.h"
 #include "game/enemies/ExplosionCollision.h"
 #include "game/modules/FixedAnimationModuleCollision.h"
-#include "game/modules/FlatModuleHandler.h"
 #include "game/modules/MonsterModuleHandler.h"
 #include "game/modules/SharkModuleCollision.h"
 #include "game/modules/SharkMovement.h"
-#include "game/modules/ToiletEnemyHandler.h"
 #include "tests/game/modules/ContactLevel.h"
 
 using namespace contacttest;
@@ -244,37 +242,19 @@ TEST(EnemyBodyCollision, TntBlastKillsEveryEnemyWhosePelvisIsInReachOnceAndThrow
     EXPECT_EQ(below.health->currentHealth, 100);
 }
 
-TEST(EnemyBodyCollision, SetPieceVolumesTakeTheEnemyOver) {
-    using Type = FixedAnimationModuleCollision::ModuleType;
-    struct Case {
-        const char* what;
-        Type type;
-        bool handedOff;  // the live enemy is switched off at the hand-over
-    };
-    const Case cases[] = {
-        {"toilet", Type::Toilet, true},
-        {"machine", Type::FatMachine, true},
-        {"plant", Type::MonsterPlant, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ContactLevel level;
-        Enemy e = level.Spawn({0, 0, 0});
-        level.Begin();
-        GameObject& plant = level.scene.CreateGameObject("Plant");
-        auto& eater = plant.AddComponent<MonsterModuleHandler>();
-        GameObject& volume = level.Volume("FixedAnimationModules", {0, 1, 0}, {2, 3, 2});
-        volume.transform().SetParent(&plant.transform(), true);
-        volume.AddComponent<FixedAnimationModuleCollision>().moduleType = c.type;
-        auto& toilet = volume.AddComponent<ToiletEnemyHandler>();
-        auto& machine = volume.AddComponent<FlatModuleHandler>();
-        level.RunFor(0.05);
-
-        EXPECT_EQ(e.root().activeSelf(), !c.handedOff);
-        EXPECT_EQ(toilet.enemyController.get(), c.type == Type::Toilet ? e.controller : nullptr);
-        EXPECT_EQ(machine.enemyController.get(), c.type == Type::FatMachine ? e.controller : nullptr);
-        EXPECT_EQ(eater.target.get(), c.type == Type::MonsterPlant ? e.controller : nullptr);
-    }
+TEST(EnemyBodyCollision, APlantsReachTellsThePlantAboveIt) {
+    // Toilet and machine hand-overs are tried on their prefabs (CrushingModulesTest).
+    ContactLevel level;
+    Enemy e = level.Spawn({0, 0, 0});
+    level.Begin();
+    GameObject& plant = level.scene.CreateGameObject("Plant");
+    auto& eater = plant.AddComponent<MonsterModuleHandler>();
+    GameObject& volume = level.Volume("FixedAnimationModules", {0, 1, 0}, {2, 3, 2});
+    volume.transform().SetParent(&plant.transform(), true);
+    volume.AddComponent<FixedAnimationModuleCollision>().moduleType = FixedAnimationModuleCollision::ModuleType::MonsterPlant;
+    level.RunFor(0.05);
+    EXPECT_TRUE(e.root().activeSelf());
+    EXPECT_TRUE(eater.plantIsEating);
 }
 
 TEST(EnemyBodyCollision, SharkPoolIsSetOnTheEnemysPelvis) {
@@ -287,6 +267,5 @@ TEST(EnemyBodyCollision, SharkPoolIsSetOnTheEnemysPelvis) {
     level.RunFor(0.05);
     EXPECT_TRUE(shark.isModlueActivated);
     EXPECT_EQ(shark.enemyTarget.get(), &first.bone("pelvis"));
-    EXPECT_TRUE(first.root().activeSelf());  // the pool alone hurts nobody
-    EXPECT_FALSE(first.controller->IsDead());
+    EXPECT_TRUE(first.controller->sharkTargetedThisEnemy);  // the bite itself: SetPieceModulesTest
 }

@@ -1,0 +1,82 @@
+// Pictures of each set piece at work under a real GL context (Xvfb), for looking at: kept out of
+// the repository, under build/screenshots/. The checks only make sure the frame was written.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "game/rigs/ContentMaterials.h"
+#include "engine/math/Mathf.h"
+#include "engine/platform/Window.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/game/modules/ModuleLevel.h"
+
+using namespace moduletest;
+using engine::Vector3;
+
+namespace {
+
+const std::filesystem::path kShots = std::filesystem::path(VOODORIA_SOURCE_DIR) / "build" / "screenshots";
+
+struct Shot {
+    const char* prefab;
+    Vector3 at;          // where the set piece stands
+    Vector3 enemy;       // where the enemy is dropped from
+    Vector3 throwSpeed;  // how it is thrown
+    double seconds;      // how long after the throw the picture is taken
+};
+
+class ModuleScreenshot : public ::testing::TestWithParam<Shot> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        engine::WindowOptions options;
+        options.width = 540;
+        options.height = 720;
+        options.hidden = true;
+        options.vsync = false;
+        if (!level.runtime.system<engine::Window>().Open(options)) GTEST_SKIP() << "no window";
+        std::string error;
+        if (!level.runtime.system<engine::RenderSystem>().UseGl(&error)) GTEST_SKIP() << error;
+        std::filesystem::create_directories(kShots);
+        auto* ground = level.scene.FindObjectOfType<engine::BoxCollider>();
+        auto& floor = ground->gameObject().AddComponent<engine::MeshRenderer>();
+        floor.size = {40, 1, 40};
+        floor.SetSharedMaterial(engine::MaterialRef(ContentMaterials::kGround));
+        auto* cam = level.camera->gameObject().GetComponent<engine::Camera>();
+        cam->backgroundColor = {0.55f, 0.75f, 0.95f, 1};
+    }
+    ModuleLevel level;
+};
+
+}  // namespace
+
+TEST_P(ModuleScreenshot, MidAnimation) {
+    const Shot& s = GetParam();
+    level.Place(s.prefab, s.at).transform().SetRotation(engine::Quat::Euler(0, 180, 0));
+    Enemy victim = level.Fighter(s.enemy);
+    level.Fighter(s.at + Vector3(-2.5f, 0, 1.5f));
+    level.camera->SetPosition(s.at + Vector3(0.8f, 2.4f, -5.5f));
+    level.camera->LookAt(s.at + Vector3(0, 1.0f, 0));
+    level.Begin();
+    if (s.throwSpeed != Vector3(0.0f)) victim.Throw(s.throwSpeed);
+    level.RunFor(s.seconds);
+    std::string error;
+    auto file = kShots / (std::string("module_") + s.prefab + ".png");
+    ASSERT_TRUE(level.runtime.system<engine::RenderSystem>().Screenshot(file, &error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SetPieces, ModuleScreenshot,
+    ::testing::Values(Shot{"Toilet", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 1.6},
+                      Shot{"CrushingMachine", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 1.05},
+                      Shot{"AcidPool", {0, 0, 0}, {0, 1.2f, 0}, {0, -2, 0}, 1.5},
+                      Shot{"LavaPool", {0, 0, 0}, {0, 1.2f, 0}, {0, -2, 0}, 1.5},
+                      Shot{"BeeHive", {0, 0, 0}, {0, 2.0f, 0}, {0, 3, 0}, 2.2},
+                      Shot{"SharkPool", {0, 0, 0}, {0, 1.6f, 0}, {0, -1, 0}, 0.5},
+                      Shot{"MonsterPlant", {0, 0, 0}, {0, 0.1f, -1.2f}, {0, 0, 0}, 0.6},
+                      Shot{"TNT", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 0.15}),
+    [](const auto& info) { return std::string(info.param.prefab); });
