@@ -20,6 +20,7 @@ void Animator::OnDisable() {
 }
 
 void Animator::Fields(FieldVisitor& v) {
+    Component::Fields(v);  // a scene may place an animator switched off until it is needed
     VISIT(v, controller);
     VISIT(v, speed);
     VISIT(v, unscaledTime);

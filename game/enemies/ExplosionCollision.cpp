@@ -47,6 +47,7 @@ void ExplosionCollision::Start() {
 }
 
 void ExplosionCollision::Fields(engine::FieldVisitor& v) {
+    Component::Fields(v);  // placed switched off: the charge's contact switches it on
     VISIT(v, radius);
     VISIT(v, force);
 }
