@@ -1,5 +1,7 @@
 #include "Autoplayer.h"
 
+#include "SetPieceDrag.h"
+
 #include <algorithm>
 #include <string>
 
@@ -130,6 +132,7 @@ bool Autoplayer::DollPoint(PlayerControls& controls, int bodyPart, Vector2& out)
 
 void Autoplayer::Attack(PlayerControls& controls) {
     if (!controls.playerCanControl || !controls.enemyController) return Pause(5);
+    if (UseSetPiece(controls)) return;
     if (SwitchPowerIfFruitless(controls)) return;
     // Head, spine, arms and legs in turn, so every kind of reaction is seen.
     static constexpr int kParts[] = {1, 0, 2, 4, 1, 3, 5, 0};
@@ -187,4 +190,27 @@ void Autoplayer::Drag(Vector2 from, Vector2 to, int frames, int holdFrames, bool
 
 void Autoplayer::Pause(int frames) {
     for (int i = 0; i < frames; ++i) steps_.push_back({false, position_});
+}
+
+bool Autoplayer::UseSetPiece(PlayerControls& controls) {
+    Vector2 way;
+    int slot = 0;
+    switch (SetPieceDrag(runtime()).Look(controls, way, slot)) {
+        case SetPieceDrag::Advice::Wait: Pause(10); return true;
+        case SetPieceDrag::Advice::SwitchToHold:
+            for (engine::GameObject* root : runtime().activeScene().roots())
+                if (engine::GameObject* panel = FindShown(*root, "InLevelPowerPanel"))
+                    if (TapButtonUnder(*panel, "Slot" + std::to_string(slot))) return true;
+            return false;
+        case SetPieceDrag::Advice::Drag: {
+            // Grab the chest and carry the body over, holding it there a moment before letting go.
+            Vector2 at;
+            if (!DollPoint(controls, 1, at)) return false;
+            Drag(at, at + way, 30, 20, true);
+            Pause(kAfterTap * 2);
+            return true;
+        }
+        case SetPieceDrag::Advice::None: break;
+    }
+    return false;
 }

@@ -36,6 +36,8 @@ private:
     // picks the next power slot of the in-level panel, as a person would.
     bool SwitchPowerIfFruitless(PlayerControls& controls);
     void Attack(PlayerControls& controls);
+    // Brings the focused enemy to a set piece of the point when one is at hand (SetPieceDrag).
+    bool UseSetPiece(PlayerControls& controls);
     void Tap(engine::Vector2 at, int pauseFrames);
     // Pointer held from `from` to `to`, then kept there; lifted at the end when release is set.
     void Drag(engine::Vector2 from, engine::Vector2 to, int frames, int holdFrames, bool release);

@@ -1,0 +1,29 @@
+#pragma once
+// What the autoplayer does about the current point's set pieces: when the focused enemy stands
+// level with an unused set piece, it drags the enemy there with the body-part hold (or first
+// picks the slot that carries that power); when the enemy is still walking up to one, it waits.
+// Only pointer moves come out of here; the autoplayer plays them.
+
+#include "engine/math/MathTypes.h"
+
+namespace engine {
+class Runtime;
+}
+class PlayerControls;
+
+class SetPieceDrag {
+public:
+    enum class Advice { None, Wait, SwitchToHold, Drag };
+
+    explicit SetPieceDrag(engine::Runtime& runtime) : runtime_(runtime) {}
+
+    // With Drag, `pixels` is the finger's way (screen pixels) from the grab that brings the
+    // enemy towards the set piece; with SwitchToHold, `slot` is the power slot to tap.
+    Advice Look(PlayerControls& controls, engine::Vector2& pixels, int& slot) const;
+
+    // The finger's longest way in one drag, so it stays on the screen.
+    static constexpr float kMaxPixels = 240;
+
+private:
+    engine::Runtime& runtime_;
+};
