@@ -45,8 +45,26 @@ protected:
         auto& floor = ground->gameObject().AddComponent<engine::MeshRenderer>();
         floor.size = {40, 1, 40};
         floor.SetSharedMaterial(engine::MaterialRef(ContentMaterials::kGround));
+        UseLevelEffects();
         auto* cam = level.camera->gameObject().GetComponent<engine::Camera>();
         cam->backgroundColor = {0.55f, 0.75f, 0.95f, 1};
+    }
+    // The effect templates a level carries (LevelSystems), in place of the test level's blanks.
+    void UseLevelEffects() {
+        auto* source = level.runtime.prefabs().Get("LevelSystems").GetComponentInChildren<ParticleManager>(true);
+        auto* target = ParticleManager::instance.get();
+        ASSERT_TRUE(source && target);
+        engine::GameObject& holder = level.scene.CreateGameObject("LevelEffects");
+        holder.SetActive(false);
+        auto copy = [&](engine::Ref<engine::GameObject>& to, const engine::Ref<engine::GameObject>& from) {
+            if (from) to = &level.scene.Instantiate(*from, &holder.transform());
+        };
+        copy(target->groundHitParticle, source->groundHitParticle);
+        copy(target->GemParticle, source->GemParticle);
+        copy(target->groundSoftDust, source->groundSoftDust);
+        copy(target->beeBiteParticle, source->beeBiteParticle);
+        copy(target->TNTExplosion, source->TNTExplosion);
+        copy(target->TNTExplosion1, source->TNTExplosion1);
     }
     ModuleLevel level;
 };
@@ -58,8 +76,9 @@ TEST_P(ModuleScreenshot, MidAnimation) {
     level.Place(s.prefab, s.at).transform().SetRotation(engine::Quat::Euler(0, 180, 0));
     Enemy victim = level.Fighter(s.enemy);
     level.Fighter(s.at + Vector3(-2.5f, 0, 1.5f));
-    level.camera->SetPosition(s.at + Vector3(0.8f, 2.4f, -5.5f));
-    level.camera->LookAt(s.at + Vector3(0, 1.0f, 0));
+    const Vector3 ground(s.at.x, 0, s.at.z);  // the hive hangs; the camera stays at eye height
+    level.camera->SetPosition(ground + Vector3(0.8f, 2.4f, -5.5f));
+    level.camera->LookAt(ground + Vector3(0, 1.1f, 0));
     level.Begin();
     if (s.throwSpeed != Vector3(0.0f)) victim.Throw(s.throwSpeed);
     level.RunFor(s.seconds);
@@ -72,11 +91,11 @@ TEST_P(ModuleScreenshot, MidAnimation) {
 INSTANTIATE_TEST_SUITE_P(
     SetPieces, ModuleScreenshot,
     ::testing::Values(Shot{"Toilet", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 1.6},
-                      Shot{"CrushingMachine", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 1.05},
+                      Shot{"CrushingMachine", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 1.9},
                       Shot{"AcidPool", {0, 0, 0}, {0, 1.2f, 0}, {0, -2, 0}, 1.5},
                       Shot{"LavaPool", {0, 0, 0}, {0, 1.2f, 0}, {0, -2, 0}, 1.5},
-                      Shot{"BeeHive", {0, 0, 0}, {0, 2.0f, 0}, {0, 3, 0}, 2.2},
+                      Shot{"BeeHive", {0, 2.6f, 0}, {0, 1.3f, 0}, {0, 4, 0}, 1.4},
                       Shot{"SharkPool", {0, 0, 0}, {0, 1.6f, 0}, {0, -1, 0}, 0.5},
                       Shot{"MonsterPlant", {0, 0, 0}, {0, 0.1f, -1.2f}, {0, 0, 0}, 0.6},
-                      Shot{"TNT", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 0.15}),
+                      Shot{"TNT", {0, 0, 0}, {0, 1.2f, 0}, {0, -3, 0}, 0.35}),
     [](const auto& info) { return std::string(info.param.prefab); });
