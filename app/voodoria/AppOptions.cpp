@@ -18,7 +18,9 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 const char* AppOptions::Usage() {
     return "usage: voodoria [--data-dir DIR] [--headless] [--frames N] [--autoplay] [--levels N]\n"
            "                [--seed S] [--screenshot FILE.png] [--summary FILE|-] [--input FILE]\n"
-           "                [--width W --height H]\n";
+           "                [--width W --height H] [--check-content]\n"
+           "  --check-content  load every scene and prefab strictly, print each problem with its\n"
+           "                   file, object and key, exit 2 if there is any (0 when all is sound)\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -37,6 +39,8 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
             out.headless = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--check-content") {
+            out.checkContent = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (a == "--data-dir") {

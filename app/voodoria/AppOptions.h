@@ -20,6 +20,7 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool help = false;
+    bool checkContent = false;  // load every scene and prefab strictly, report, exit
 
     // Parses argv; on a bad argument returns false and sets error to one line naming it.
     static bool Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);

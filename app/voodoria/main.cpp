@@ -25,6 +25,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
+#include "game/rigs/ContentCheck.h"
 #include "game/rigs/ContentPrefabs.h"
 #include "services/QZManager.h"
 
@@ -101,12 +102,24 @@ int main(int argc, char** argv) {
     try {
         run->runtime = std::make_unique<engine::Runtime>(ro);
         engine::Runtime& runtime = *run->runtime;
-        runtime.log().SetCapture(false);
         runtime.screen() = {opt.width, opt.height};
         RegisterGameTypes(runtime.types());
         RegisterContentPrefabs(runtime);
         DefinePowerScreens(runtime);
         runtime.system<engine::PlayerPrefs>();
+        // Animation, material and sound files have loaded by now (the log has shown what is wrong):
+        // a broken one stops the game before its first frame.
+        const std::vector<std::string> libraryProblems = ContentCheck::Libraries(runtime);
+        runtime.log().SetCapture(opt.checkContent);  // a long run keeps no log in memory
+        if (!libraryProblems.empty() && !opt.checkContent) return 2;
+        if (opt.checkContent) {
+            RegisterScenes(runtime);
+            std::vector<std::string> problems = libraryProblems;
+            for (std::string& p : ContentCheck::Run(runtime)) problems.push_back(std::move(p));
+            for (const std::string& p : problems) std::fprintf(stderr, "voodoria: %s\n", p.c_str());
+            if (problems.empty()) std::puts("content: every scene and prefab loads strictly");
+            return problems.empty() ? 0 : 2;
+        }
 
         if (opt.input) {
             try {

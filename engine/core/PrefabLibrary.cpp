@@ -28,6 +28,18 @@ bool PrefabLibrary::Has(std::string_view name) const {
            (!directory_.empty() && std::filesystem::exists(directory_ / (std::string(name) + ".json")));
 }
 
+std::vector<std::string> PrefabLibrary::Names() const {
+    std::set<std::string> names;
+    for (const auto& [name, desc] : descs_) names.insert(name);
+    for (const auto& [name, builder] : builders_) names.insert(name);
+    std::error_code ec;
+    if (!directory_.empty()) {
+        for (std::filesystem::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".json") names.insert(it->path().stem().string());
+    }
+    return {names.begin(), names.end()};
+}
+
 namespace {
 
 // A plain name, as "base" takes a plain file name: a prefab never reaches outside its folder.

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,8 @@ public:
     // A prefab built by code; the builder fills the given root object.
     void Define(std::string name, std::function<void(GameObject& root)> builder);
     bool Has(std::string_view name) const;
+    // Every prefab defined in code or JSON and every prefab file in the folder, sorted.
+    std::vector<std::string> Names() const;
 
     // The template object; built on first use. Throws std::runtime_error naming the problem.
     GameObject& Get(std::string_view name);

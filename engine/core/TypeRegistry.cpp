@@ -2,9 +2,16 @@
 
 #include "engine/core/Transform.h"
 
+#include <stdexcept>
+
 namespace engine {
 
-void TypeRegistry::Register(std::string name, Factory factory) {
+void TypeRegistry::Register(std::string name, Factory factory, std::type_index type) {
+    if (auto it = classes_.find(name); it != classes_.end()) {
+        if (it->second == type && type != typeid(void)) return;
+        throw std::logic_error("component type '" + name + "' is registered twice, by different classes");
+    }
+    classes_.emplace(name, type);
     factories_[std::move(name)] = std::move(factory);
 }
 

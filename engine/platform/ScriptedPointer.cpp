@@ -1,5 +1,7 @@
 #include "engine/platform/ScriptedPointer.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -60,11 +62,14 @@ void ScriptedPointer::Load(std::string_view text, std::string_view sourceName) {
 }
 
 void ScriptedPointer::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScriptedPointerError("cannot read " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    Load(text.str(), path.string());
+    // A directory, FIFO or device is refused, not read or waited on.
+    std::string text;
+    try {
+        text = AtomicFile::Read(path, kMaxInputBytes);
+    } catch (const std::exception& e) {
+        throw ScriptedPointerError(e.what());
+    }
+    Load(text, path.string());
 }
 
 void ScriptedPointer::BeforeUpdate() {

@@ -6,6 +6,7 @@
 // the same frame are played in order, so a tap within one frame still shows down and up.
 // As an engine system it feeds runtime.input() at BeforeUpdate.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -24,6 +25,7 @@ struct ScriptedPointerError : std::runtime_error {
 
 class ScriptedPointer final : public System {
 public:
+    static constexpr std::size_t kMaxInputBytes = 64 * 1024 * 1024;
     struct Step {
         uint64_t frame = 0;
         Vector2 position{0, 0};

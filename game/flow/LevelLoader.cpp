@@ -9,9 +9,11 @@
 #include "engine/platform/PlayerPrefs.h"
 
 void LevelLoader::Start() {
-    if (const std::string problem = OrderProblem(); !problem.empty())
-        throw engine::SceneFileError("scene " + scene().name() + ": object '" + gameObject().name() +
-                                     "': LevelLoader.finalLevelOrder: " + problem);
+    if (const std::string problem = OrderProblem(); !problem.empty()) {
+        const auto* entry = runtime().sceneManager().Find(scene().buildIndex());
+        const std::string file = entry && !entry->path.empty() ? "scene file " + entry->path : "scene " + scene().name();
+        throw engine::SceneFileError(file + ": object '" + gameObject().name() + "': LevelLoader.finalLevelOrder: " + problem);
+    }
     int index = PickScene();
     if (index >= 0) runtime().sceneManager().LoadScene(index);
 }

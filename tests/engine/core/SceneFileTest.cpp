@@ -189,6 +189,13 @@ TEST(SceneFile, BrokenFilesNameTheProblem) {
     }
 }
 
+TEST(SceneFile, ATypeNameTakenByAnotherClassIsAnError) {
+    TypedRuntime runtime;
+    runtime.types().Register<Everything>();  // the same class again: nothing changes
+    EXPECT_THROW(runtime.types().Register("Everything", [] { return std::make_unique<Wired>(); }), std::logic_error);
+    EXPECT_NE(dynamic_cast<Everything*>(runtime.types().Create("Everything").get()), nullptr);
+}
+
 TEST(SceneFile, ChildrenNestedTooDeeplyAreRefusedNotOverflowed) {
     TypedRuntime runtime;
     const json deep = json::parse(R"({"objects": [)" + Nested(100000) + "]}");
