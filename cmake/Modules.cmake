@@ -40,6 +40,9 @@ function(voodoria_tests name dir)
   target_compile_definitions(${name} PRIVATE
     VOODORIA_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     VOODORIA_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+  if(EMSCRIPTEN)
+    voodoria_web_test(${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()

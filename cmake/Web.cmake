@@ -4,7 +4,7 @@
 
 # Exceptions are real exceptions here too (without this a throw aborts the page).
 add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1
   # SDL2 built outside emscripten's ports leaves two JS helpers out otherwise (a file: their
   # names start with $, which no quoting carries through CMake, ninja and the shell).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json)
@@ -20,7 +20,7 @@ function(voodoria_web_page target)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js
+    -lidbfs.js
     -sMINIFY_HTML=0 -sEXIT_RUNTIME=0 "-sEXPORTED_RUNTIME_METHODS=[callMain]"
     "SHELL:--shell-file ${page}"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
@@ -36,4 +36,6 @@ endfunction()
 # Test programs run under node with the real file system (fixtures, temp folders).
 function(voodoria_web_test target)
   target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  # clang warns about a few things GCC does not; in test code that is no reason to stop.
+  target_compile_options(${target} PRIVATE -Wno-error)
 endfunction()
