@@ -5,8 +5,14 @@
 #include "game/meta/CollectSoulAtLC.h"
 #include "game/meta/DollShopManager.h"
 #include "game/meta/MoveSkullToOrangePart.h"
+#include "game/meta/PlayerRankInfo.h"
+#include "game/meta/RandomOpponent.h"
+#include "game/meta/RankLadderOffer.h"
+#include "game/meta/RankUIManager.h"
 #include "game/meta/RewardGemMovement.h"
+#include "game/meta/SetOpponentInfo.h"
 #include "game/meta/SkullMoveToTarget.h"
+#include "game/meta/SlotMachine.h"
 
 void RegisterMetaTypes(engine::TypeRegistry& types) {
     types.Register<DollShopManager>();
@@ -15,4 +21,10 @@ void RegisterMetaTypes(engine::TypeRegistry& types) {
     types.Register<CoinMoveToTarget>();
     types.Register<MoveSkullToOrangePart>();
     types.Register<RewardGemMovement>();
+    types.Register<RankUIManager>();
+    types.Register<PlayerRankInfo>();
+    types.Register<RankLadderOffer>();
+    types.Register<RandomOpponent>();
+    types.Register<SetOpponentInfo>();
+    types.Register<SlotMachine>();
 }

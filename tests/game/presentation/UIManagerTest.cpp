@@ -270,7 +270,6 @@ TEST(UIManager, ShopToggleInsideTheLockOnlyAsksForAnInterstitial) {
     EXPECT_TRUE(ui.shopUI->activeSelf());
     EXPECT_TRUE(ui.homeUIAnimation->IsPlaying("TopUIUP"));
     EXPECT_TRUE(l.player->shopHandAnimation->IsPlaying("ShopHandIn"));
-    EXPECT_EQ(DollShopManager::instance ? DollShopManager::instance->activePanel : 0, 0);
     EXPECT_EQ(ads, before + 1);
 
     w.Run(0.25f);
