@@ -123,6 +123,8 @@ void DollShopManager::ActivePanel(int i) {
     ShowAll(shopOutlines, false);
     ShowAt(panelList, i, true);
     ShowAt(shopOutlines, i, true);
+    // Coins may have come in since the scene started.
+    UnLockAvailable();
 }
 
 void DollShopManager::CloseShop() {
