@@ -1,5 +1,6 @@
 #include "Autoplayer.h"
 
+#include "MetaAutoplay.h"
 #include "SetPieceDrag.h"
 
 #include <algorithm>
@@ -51,6 +52,9 @@ void Autoplayer::BeforeUpdate() {
 void Autoplayer::Plan() {
     GameManager* gm = GameManager::instance.get();
     if (!gm || &gm->scene() != &runtime().activeScene()) return Pause(1);  // the boot scene
+    const MetaAutoplay::Step meta = MetaAutoplay::Next(runtime());
+    if (meta.press && TapButtonUnder(*meta.press, meta.press->name())) return;
+    if (meta.wait) return Pause(10);
     switch (gm->gameState) {
         case GameManager::GameState::HomeScreen:
             // A popup (a new weapon, the shop) covers the home screen: close it first.

@@ -182,7 +182,8 @@ void RankUIManager::MoveRows(float dy) {
         if (!row) continue;
         SetHeight(*row, Height(*row) + dy);
         const float h = Height(*row);
-        if (h < -kBand || h > kBand) removedPanel = row;
+        // Only the side the rows leave by: rows just added at the far end stay.
+        if (dy < 0 ? h < -kBand : h > kBand) removedPanel = row;
         if (dy < 0 && h < 0 && Contains(UpperRectTransforms, row)) {
             Remove(UpperRectTransforms, row);
             LowerRectTransforms.emplace_back(row);
@@ -220,6 +221,7 @@ bool RankUIManager::GrowStep() {
 }
 
 engine::Routine RankUIManager::Climb(int target) {
+    const int start = playerRank;
     ShowPlayer(playerRank);
     co_await engine::WaitForSeconds(2);
     float speed = 200;
@@ -250,12 +252,14 @@ engine::Routine RankUIManager::Climb(int target) {
         ShowPlayer(playerRank);
     }
     RecycleMarkedRow(true);
+    // With no place gained no row passed the player: the rows below keep their ranks.
+    const bool moved = target != start;
     targetPositions.clear();
     for (const auto& row : LowerRectTransforms)
         targetPositions.push_back(row ? row->transform().localPosition() - Vector3(0, kRowStep, 0) : Vector3{});
     co_await engine::WaitForSeconds(1);
     co_await engine::NextFrame();
-    co_await engine::WaitUntil([this] { return SettleStep(); });
+    if (moved) co_await engine::WaitUntil([this] { return SettleStep(); });
     GameObject* first = UpperRectTransforms.empty() ? nullptr : UpperRectTransforms.front().get();
     aim_ = first ? first->transform().localPosition() - Vector3(0, kRowStep, 0) : reference_;
     StartCoroutine(CheckReward());

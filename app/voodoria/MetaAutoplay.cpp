@@ -1,0 +1,63 @@
+#include "MetaAutoplay.h"
+
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/DollShopManager.h"
+#include "game/meta/RankUIManager.h"
+
+namespace {
+
+// "/Root/child/path" in the active scene, shown in the hierarchy.
+engine::GameObject* Shown(engine::Runtime& runtime, std::string_view root, std::string_view path) {
+    for (engine::GameObject* go : runtime.activeScene().roots()) {
+        if (go->name() != root) continue;
+        engine::Transform* t = path.empty() ? &go->transform() : go->transform().Find(path);
+        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+engine::GameObject* Pressable(engine::Runtime& runtime, std::string_view root, std::string_view path) {
+    engine::GameObject* go = Shown(runtime, root, path);
+    auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    return button && button->IsInteractable() ? go : nullptr;
+}
+
+bool Affordable() {
+    const DollShopManager* shop = DollShopManager::instance.get();
+    const GameManager* gm = GameManager::instance.get();
+    return shop && gm && shop->NextPrice() > 0 && gm->coinCount >= shop->NextPrice();
+}
+
+}  // namespace
+
+MetaAutoplay::Step MetaAutoplay::Next(engine::Runtime& runtime) {
+    // The level-end offer of a rare doll: always taken.
+    if (Shown(runtime, "SkinShop", "RareDollOffer")) {
+        if (auto* b = Pressable(runtime, "SkinShop", "RareDollOffer/Panel/RewardButtons/WatchAdButton")) return {b, false};
+        return {nullptr, true};  // the celebration
+    }
+    const GameManager* gm = GameManager::instance.get();
+    if (!gm || gm->gameState != GameManager::GameState::HomeScreen) return {};
+
+    if (Shown(runtime, "OpponentScreens", "Search")) return {nullptr, true};
+    if (Shown(runtime, "RankLadder", "Screen")) {
+        if (auto* b = Pressable(runtime, "RankLadder", "Screen/NextMatchButton")) return {b, false};
+        return {nullptr, true};  // the climb and its gift
+    }
+    if (Shown(runtime, "SkinShop", "Shop")) {
+        if (DollShopManager::instance && DollShopManager::instance->Buying()) return {nullptr, true};
+        if (auto* b = Pressable(runtime, "SkinShop", "Shop/LegendaryPanel/BuyButton")) return {b, false};
+        if (auto* b = Pressable(runtime, "SkinShop", "Shop/CloseButton")) return {b, false};
+        return {nullptr, true};  // sliding in or out
+    }
+    if (auto* b = Pressable(runtime, "PlayPanel", "RankButton")) return {b, false};
+    if (Affordable())
+        if (auto* b = Pressable(runtime, "HUD", "Home/ShopButton")) return {b, false};
+    return {};
+}
