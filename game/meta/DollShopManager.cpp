@@ -151,6 +151,7 @@ void DollShopManager::ClickOnRandomUnlock() {
     if (buying_ || locked.empty() || !GameManager::instance || GameManager::instance->coinCount < price) return;
     ToggleAllButtons(false);
     buying_ = true;
+    UnLockAvailable();  // the marker goes while the skin is picked
     const int picked = locked[runtime().random().Range(0, static_cast<int>(locked.size()))];
     GameManager::instance->AddCoin(-price, true);
     legendarySkinsUnlockData[picked] = 1;
