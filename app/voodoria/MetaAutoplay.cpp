@@ -56,8 +56,9 @@ MetaAutoplay::Step MetaAutoplay::Next(engine::Runtime& runtime) {
         if (auto* b = Pressable(runtime, "SkinShop", "Shop/CloseButton")) return {b, false};
         return {nullptr, true};  // sliding in or out
     }
-    if (auto* b = Pressable(runtime, "PlayPanel", "RankButton")) return {b, false};
+    // The shop first: the ladder's next-match button goes straight on to the run.
     if (Affordable())
         if (auto* b = Pressable(runtime, "HUD", "Home/ShopButton")) return {b, false};
+    if (auto* b = Pressable(runtime, "PlayPanel", "RankButton")) return {b, false};
     return {};
 }
