@@ -170,6 +170,12 @@ protected:
         runtime.Tick();
     }
     void Tap(const std::string& path) { Tap(Centre(path)); }
+    // PLAY leads through the opponent search (2 or 3 s) to the run.
+    void ExpectSearchThenRun() {
+        EXPECT_TRUE(Shown("OpponentScreens/Search"));
+        Run(3.6f);
+        EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+    }
 };
 
 }  // namespace
@@ -182,7 +188,7 @@ TEST_F(HudScreens, HomeShowsItsControlsAndPlayStartsTheRun) {
     EXPECT_FALSE(Shown("HUD/LevelComplete"));
     EXPECT_FALSE(Shown("HUD/GameOver"));
     Tap("PlayPanel/PlayButton");
-    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+    ExpectSearchThenRun();
 }
 
 TEST_F(HudScreens, PowersAndTheUpgradePopupAreAboveTheHomeAndKeepItsTouches) {
@@ -221,7 +227,7 @@ TEST_F(HudScreens, PowersAndTheUpgradePopupAreAboveTheHomeAndKeepItsTouches) {
     Run(0.6f);
     EXPECT_FALSE(Shown("PowerScreens/Canvas/Home/PowerMenu"));
     Tap(play);
-    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+    ExpectSearchThenRun();
 }
 
 TEST_F(HudScreens, SkinsHidesTheHomeControlsAndClosesBackToThem) {
@@ -229,19 +235,19 @@ TEST_F(HudScreens, SkinsHidesTheHomeControlsAndClosesBackToThem) {
     const Vector2 play = Centre("PlayPanel/PlayButton"), tab = Centre("HUD/Home/WeaponTabs/TapTab");
     Tap("HUD/Home/ShopButton");
     Run(0.6f);
-    ASSERT_TRUE(Shown("HUD/Shop"));
+    ASSERT_TRUE(Shown("SkinShop/Shop"));
     Picture("hud_skins");
-    ExpectHomeCoveredBy("HUD/Shop");
+    ExpectHomeCoveredBy("SkinShop/Shop");
     EXPECT_EQ(ui().Raycast(tab), nullptr) << TopAt(tab);  // the tabs beside it are switched off
     Tap(tab);
     EXPECT_FALSE(Shown("HUD/WeaponSelectionPanel"));
     Tap(play);
     EXPECT_EQ(gm().gameState, GameManager::GameState::HomeScreen);
-    Tap("HUD/Shop/CloseButton");
+    Tap("SkinShop/Shop/CloseButton");
     Run(0.7f);
-    EXPECT_FALSE(Shown("HUD/Shop"));
+    EXPECT_FALSE(Shown("SkinShop/Shop"));
     Tap(play);
-    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+    ExpectSearchThenRun();
 }
 
 // The home screen after a new swipe weapon: the panel opens by itself on the swipe page.
@@ -265,7 +271,6 @@ TEST_F(HudScreens, NewWeaponPanelShowsTheChoiceAndPlayStartsAfterClosingIt) {
     Run(0.7f);
     EXPECT_FALSE(Shown("HUD/WeaponSelectionPanel"));
     Tap(play);
-    Run(0.5f);
-    EXPECT_EQ(gm().gameState, GameManager::GameState::Running);
+    ExpectSearchThenRun();
     EXPECT_FALSE(Shown("HUD/WeaponSelectionPanel"));
 }
