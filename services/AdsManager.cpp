@@ -24,7 +24,7 @@ bool AdsManager::IsAdsShow() const { return runtime().system<engine::PlayerPrefs
 
 void AdsManager::BuyAdsShow() {
     runtime().system<engine::PlayerPrefs>().SetInt(kAdsShowKey, 0);
-    runtime().log().Info("[Toolbelt - Ads] ads removed");
+    runtime().log().Info("[Toolbelt - Ads] ads removed", engine::Log::Category::Services);
 }
 
 void AdsManager::Fields(engine::FieldVisitor& v) { VISIT(v, offlineRewardedResult); }

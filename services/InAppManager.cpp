@@ -16,10 +16,10 @@ bool HasCapital(const std::string& id) {
 }  // namespace
 
 void InAppManager::Debug(const std::string& line) const {
-    if (InappDebug) runtime().log().Info(kPrefix + line);
+    if (InappDebug) runtime().log().Info(kPrefix + line, engine::Log::Category::Services);
 }
 
-void InAppManager::Error(const std::string& line) const { runtime().log().Error(kPrefix + line); }
+void InAppManager::Error(const std::string& line) const { runtime().log().Error(kPrefix + line, engine::Log::Category::Services); }
 
 void InAppManager::Start() {
     // Product declarations are checked now so a bad identifier shows up at start, not at the
@@ -34,7 +34,7 @@ void InAppManager::FinishInit(bool success, const std::string& error) {
         initState_ = InitState::InitSuccessful;
     } else {
         // A warning, not an error: without a store service on this platform it happens every run.
-        runtime().log().Warning(kPrefix + error);
+        runtime().log().Warning(kPrefix + error, engine::Log::Category::Services);
         initState_ = InitState::InitFailed;
     }
     auto waiting = std::move(onIAPInitTried_);

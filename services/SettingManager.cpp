@@ -4,7 +4,7 @@
 
 void SettingManager::Show() {
     if (settingsWindow) settingsWindow->SetActive(true);
-    else runtime().log().Warning("[Toolbelt - Settings] no settings window configured");
+    else runtime().log().Warning("[Toolbelt - Settings] no settings window configured", engine::Log::Category::Services);
 }
 
 void SettingManager::Fields(engine::FieldVisitor& v) { VISIT(v, settingsWindow); }

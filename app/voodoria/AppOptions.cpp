@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/Log.h"
+
 namespace {
 
 template <class T>
@@ -18,9 +20,12 @@ bool ParseNumber(const std::string& text, T& out, T min, T max) {
 const char* AppOptions::Usage() {
     return "usage: voodoria [--data-dir DIR] [--headless] [--frames N] [--autoplay] [--levels N]\n"
            "                [--seed S] [--screenshot FILE.png] [--summary FILE|-] [--input FILE]\n"
-           "                [--width W --height H] [--check-content]\n"
+           "                [--width W --height H] [--check-content] [--log-level LEVEL|CATEGORY=LEVEL,...]\n"
            "  --check-content  load every scene and prefab strictly, print each problem with its\n"
-           "                   file, object and key, exit 2 if there is any (0 when all is sound)\n";
+           "                   file, object and key, exit 2 if there is any (0 when all is sound)\n"
+           "  --log-level  which log lines reach stderr: debug, info (the default), warning, error or\n"
+           "               silent, for every category or per category (core, physics, anim, render,\n"
+           "               ui, audio, platform, game, services), e.g. --log-level warning,game=info\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -71,6 +76,11 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
         } else if (a == "--summary") {
             if (!value(v)) return false;
             out.summary = v;
+        } else if (a == "--log-level") {
+            if (!value(v)) return false;
+            std::string why;
+            if (engine::Log probe; !probe.SetEchoLevels(v, why)) return error = "--log-level: " + why, false;
+            out.logLevel = v;
         } else if (a == "--input") {
             if (!value(v)) return false;
             out.input = v;

@@ -19,6 +19,7 @@ struct AppOptions {
     std::optional<std::string> input;
     int width = 540;
     int height = 960;
+    std::optional<std::string> logLevel;  // "warning", or per category "physics=debug,ui=error"
     bool help = false;
     bool checkContent = false;  // load every scene and prefab strictly, report, exit
 

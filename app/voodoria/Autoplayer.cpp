@@ -33,7 +33,7 @@ constexpr int kFruitlessAttacks = 6;
 
 }  // namespace
 
-Autoplayer::Autoplayer(engine::Runtime& runtime) : System(runtime) {}
+Autoplayer::Autoplayer(engine::Runtime& runtime) : System(runtime, engine::SystemOrder::PointerSource) {}
 
 void Autoplayer::BeforeUpdate() {
     if (steps_.empty()) Plan();

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     try {
         run->runtime = std::make_unique<engine::Runtime>(ro);
         engine::Runtime& runtime = *run->runtime;
+        if (opt.logLevel) runtime.log().SetEchoLevels(*opt.logLevel, error);
         runtime.screen() = {opt.width, opt.height};
         RegisterGameTypes(runtime.types());
         RegisterContentPrefabs(runtime);

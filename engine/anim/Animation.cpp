@@ -35,7 +35,7 @@ void Animation::Methods(MethodList& m) {
 
 bool Animation::Play() {
     if (clip.empty()) {
-        runtime().log().Warning("Animation on '" + gameObject().name() + "' has no default clip");
+        runtime().log().Warning("Animation on '" + gameObject().name() + "' has no default clip", Log::Category::Anim);
         return false;
     }
     return Play(clip);
@@ -46,7 +46,7 @@ bool Animation::Play(std::string_view name) {
     auto& library = runtime().system<AnimationLibrary>();
     auto asset = library.HasClip(name) ? library.Clip(name) : nullptr;
     if (!asset) {
-        runtime().log().Warning("Animation on '" + gameObject().name() + "': no clip '" + std::string(name) + "'");
+        runtime().log().Warning("Animation on '" + gameObject().name() + "': no clip '" + std::string(name) + "'", Log::Category::Anim);
         return false;
     }
     binding_.Bind(std::move(asset), gameObject(), pose_);

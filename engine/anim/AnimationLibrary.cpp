@@ -25,7 +25,7 @@ int AnimationLibrary::LoadDirectory(const std::filesystem::path& dir) {
     for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec))
         if (it->path().extension() == ".json") files.push_back(it->path());
-    if (ec) runtime().log().Error("animations: cannot read " + dir.string() + ": " + ec.message());
+    if (ec) runtime().log().Error("animations: cannot read " + dir.string() + ": " + ec.message(), Log::Category::Anim);
     std::sort(files.begin(), files.end());  // a stable order, so duplicates resolve the same way
     int broken = 0;
     for (const auto& f : files)
@@ -36,12 +36,12 @@ int AnimationLibrary::LoadDirectory(const std::filesystem::path& dir) {
 bool AnimationLibrary::LoadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        runtime().log().Error("animations: cannot open " + file.string());
+        runtime().log().Error("animations: cannot open " + file.string(), Log::Category::Anim);
         return false;
     }
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_discarded()) {
-        runtime().log().Error("animations: " + file.string() + " is not valid JSON");
+        runtime().log().Error("animations: " + file.string() + " is not valid JSON", Log::Category::Anim);
         return false;
     }
     return LoadJson(doc, file.filename().string());
@@ -50,14 +50,14 @@ bool AnimationLibrary::LoadFile(const std::filesystem::path& file) {
 bool AnimationLibrary::LoadJson(const nlohmann::json& doc, std::string_view source) {
     std::string src(source);
     if (!doc.is_object()) {
-        runtime().log().Error("animations: " + src + ": expected {\"clips\": [...], \"controllers\": [...]}");
+        runtime().log().Error("animations: " + src + ": expected {\"clips\": [...], \"controllers\": [...]}", Log::Category::Anim);
         return false;
     }
     bool ok = true;
     auto each = [&](const char* key, auto&& load) {
         if (!doc.contains(key)) return;
         if (!doc[key].is_array()) {
-            runtime().log().Error("animations: " + src + ": '" + key + "' must be a list");
+            runtime().log().Error("animations: " + src + ": '" + key + "' must be a list", Log::Category::Anim);
             ok = false;
             return;
         }
@@ -65,7 +65,7 @@ bool AnimationLibrary::LoadJson(const nlohmann::json& doc, std::string_view sour
             try {
                 load(entry);
             } catch (const AnimationFormatError& e) {
-                runtime().log().Error("animations: " + src + ": " + e.what());
+                runtime().log().Error("animations: " + src + ": " + e.what(), Log::Category::Anim);
                 ok = false;
             }
         }
@@ -73,7 +73,7 @@ bool AnimationLibrary::LoadJson(const nlohmann::json& doc, std::string_view sour
     each("clips", [&](const nlohmann::json& j) {
         auto clip = std::make_shared<AnimationClip>(AnimationClip::FromJson(j));
         if (clips_.count(clip->name)) {
-            runtime().log().Warning("animations: " + src + ": clip '" + clip->name + "' defined twice; keeping the first");
+            runtime().log().Warning("animations: " + src + ": clip '" + clip->name + "' defined twice; keeping the first", Log::Category::Anim);
             return;
         }
         clips_[clip->name] = std::move(clip);
@@ -81,7 +81,7 @@ bool AnimationLibrary::LoadJson(const nlohmann::json& doc, std::string_view sour
     each("controllers", [&](const nlohmann::json& j) {
         auto c = std::make_shared<AnimationController>(AnimationController::FromJson(j));
         if (controllers_.count(c->name)) {
-            runtime().log().Warning("animations: " + src + ": controller '" + c->name + "' defined twice; keeping the first");
+            runtime().log().Warning("animations: " + src + ": controller '" + c->name + "' defined twice; keeping the first", Log::Category::Anim);
             return;
         }
         controllers_[c->name] = std::move(c);
@@ -104,7 +104,7 @@ void AnimationLibrary::Define(AnimationController controller) {
 void AnimationLibrary::Warn(std::string_view kind, std::string_view name) {
     std::string key = std::string(kind) + ":" + std::string(name);
     if (warned_.insert(key).second)
-        runtime().log().Warning("animations: no " + std::string(kind) + " named '" + std::string(name) + "'");
+        runtime().log().Warning("animations: no " + std::string(kind) + " named '" + std::string(name) + "'", Log::Category::Anim);
 }
 
 std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(std::string_view name) {

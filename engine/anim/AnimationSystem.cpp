@@ -10,7 +10,7 @@
 
 namespace engine {
 
-AnimationSystem::AnimationSystem(Runtime& runtime) : System(runtime) {}
+AnimationSystem::AnimationSystem(Runtime& runtime) : System(runtime, SystemOrder::Animation) {}
 AnimationSystem::~AnimationSystem() = default;
 
 template <class T>

@@ -78,7 +78,7 @@ bool Animator::EnsureController() {
     fading_ = false;
     binding_.Reset();
     if (asset_ && asset_->states.empty()) {
-        runtime().log().Warning("animations: controller '" + controller + "' has no states");
+        runtime().log().Warning("animations: controller '" + controller + "' has no states", Log::Category::Anim);
         asset_.reset();
     }
     if (!asset_) return false;

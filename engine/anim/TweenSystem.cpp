@@ -7,7 +7,7 @@
 
 namespace engine {
 
-TweenSystem::TweenSystem(Runtime& runtime) : System(runtime) {}
+TweenSystem::TweenSystem(Runtime& runtime) : System(runtime, SystemOrder::Animation) {}
 
 Tween TweenSystem::Start(Component& owner, float duration, std::function<void()> begin,
                          std::function<void(float)> apply) {

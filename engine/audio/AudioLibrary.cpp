@@ -30,7 +30,7 @@ size_t AudioLibrary::LoadDirectory(const std::filesystem::path& dir) {
     }
     if (ec) {
         errors_.push_back({dir.string(), ec.message()});
-        runtime().log().Warning("sounds: cannot list " + dir.string() + ": " + ec.message());
+        runtime().log().Warning("sounds: cannot list " + dir.string() + ": " + ec.message(), Log::Category::Audio);
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
@@ -46,7 +46,7 @@ size_t AudioLibrary::LoadDirectory(const std::filesystem::path& dir) {
             ++loaded;
         } catch (const std::exception& e) {
             errors_.push_back({file.string(), e.what()});
-            runtime().log().Warning("sounds: " + file.string() + ": " + e.what());
+            runtime().log().Warning("sounds: " + file.string() + ": " + e.what(), Log::Category::Audio);
         }
     }
     return loaded;

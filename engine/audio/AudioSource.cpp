@@ -15,13 +15,13 @@ AudioSystem* AudioSource::ExistingSystem() const { return runtime().findSystem<A
 std::shared_ptr<const AudioClip> AudioSource::Resolve(const AudioClipRef& ref) const {
     if (ref.empty()) return nullptr;
     auto found = ref.Resolve(runtime().system<AudioLibrary>());
-    if (!found) runtime().log().Warning("audio: no clip named '" + ref.name() + "' (on " + gameObject().name() + ")");
+    if (!found) runtime().log().Warning("audio: no clip named '" + ref.name() + "' (on " + gameObject().name() + ")", Log::Category::Audio);
     return found;
 }
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {
-        runtime().log().Debug("audio: cannot play a disabled source (" + gameObject().name() + ")");
+        runtime().log().Debug("audio: cannot play a disabled source (" + gameObject().name() + ")", Log::Category::Audio);
         return;
     }
     auto found = Resolve(clip);
@@ -33,7 +33,7 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (!isActiveAndEnabled()) {
-        runtime().log().Debug("audio: cannot play a disabled source (" + gameObject().name() + ")");
+        runtime().log().Debug("audio: cannot play a disabled source (" + gameObject().name() + ")", Log::Category::Audio);
         return;
     }
     if (auto found = Resolve(oneShot)) System()->Start(*this, std::move(found), volumeScale, true);

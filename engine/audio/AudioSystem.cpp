@@ -11,15 +11,15 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(Runtime& runtime) : System(runtime) {
+AudioSystem::AudioSystem(Runtime& runtime) : System(runtime, SystemOrder::Audio) {
     if (!runtime.options().headless) {
         std::string error;
         if (auto sdl = SdlAudioDevice::Open(mixer_, error)) {
             runtime.log().Debug("audio: " + std::string(sdl->name()) + " at " + std::to_string(sdl->sampleRate()) +
-                                " Hz");
+                                " Hz", Log::Category::Audio);
             device_ = std::move(sdl);
         } else {
-            runtime.log().Warning("audio: no sound device (" + error + "); continuing silent");
+            runtime.log().Warning("audio: no sound device (" + error + "); continuing silent", Log::Category::Audio);
         }
     }
     if (!device_) device_ = std::make_unique<NullAudioDevice>();

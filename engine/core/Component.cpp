@@ -29,7 +29,7 @@ void Component::Methods(MethodList&) {}
 
 RoutineId Component::StartCoroutine(Routine routine) {
     if (!owner_ || !owner_->activeInHierarchy() || destroyPending_) {
-        runtime().log().Warning("routine not started: '" + owner_->name() + "' is inactive");
+        runtime().log().Warning("routine not started: '" + owner_->name() + "' is inactive", Log::Category::Core);
         return {};
     }
     return runtime().routines().Start(*this, std::move(routine), time());

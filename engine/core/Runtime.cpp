@@ -30,6 +30,16 @@ void Runtime::Shutdown() {
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->Shutdown();
 }
 
+void Runtime::AddToFrameOrder(System& sys) {
+    auto at = std::upper_bound(frameOrder_.begin(), frameOrder_.end(), sys.order(),
+                               [](SystemOrder o, const System* other) { return o < other->order(); });
+    frameOrder_.insert(at, &sys);
+}
+
+size_t Runtime::FrameOrderIndex(const System& sys) const {
+    return static_cast<size_t>(std::find(frameOrder_.begin(), frameOrder_.end(), &sys) - frameOrder_.begin());
+}
+
 void Runtime::DontDestroyOnLoad(GameObject& go) {
     GameObject* root = &go.transform().root()->gameObject();
     if (&root->scene() == persistent_.get()) return;

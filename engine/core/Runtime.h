@@ -70,6 +70,7 @@ public:
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
         systemIndex_.emplace(std::type_index(typeid(T)), owned.get());
+        AddToFrameOrder(*owned);
         systems_.push_back(std::move(owned));
         return ref;
     }
@@ -87,10 +88,17 @@ public:
 private:
     void RunFixedSteps();
     void ApplyPendingSceneLoad();
+    void AddToFrameOrder(System& sys);
+    size_t FrameOrderIndex(const System& sys) const;
     template <class F>
     void ForSystems(F&& f) {
-        // Index loop: a hook may create another system.
-        for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+        for (size_t i = 0; i < frameOrder_.size(); ++i) {
+            System* current = frameOrder_[i];
+            const size_t before = frameOrder_.size();
+            f(*current);
+            // A hook may create systems: find this one again, so one placed after it runs this time too.
+            if (frameOrder_.size() != before) i = FrameOrderIndex(*current);
+        }
     }
     template <class F>
     void ForScenes(F&& f) {
@@ -109,6 +117,7 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemIndex_;
+    std::vector<System*> frameOrder_;  // by SystemOrder, then creation
     std::unique_ptr<PrefabLibrary> prefabs_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;

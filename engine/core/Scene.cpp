@@ -225,7 +225,7 @@ void Scene::Destroy(GameObject& go, float delay) {
 void Scene::Destroy(Component& c) {
     if (c.destroyPending_) return;
     if (c.owner_ && &c == c.owner_->transform_) {
-        runtime_->log().Error("Destroy: a Transform cannot be removed; destroy its object instead");
+        runtime_->log().Error("Destroy: a Transform cannot be removed; destroy its object instead", Log::Category::Core);
         return;
     }
     c.destroyPending_ = true;

@@ -1,3 +1,6 @@
+// Sections: reading values; reference resolution; the JSON reading visitor; the JSON writing
+// visitor; objects.
+
 #include "engine/core/SceneFile.h"
 
 #include <fstream>

@@ -106,11 +106,11 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(*this)) {
-        runtime().log().Error("SetParent: '" + gameObject().name() + "' cannot be parented to its own descendant");
+        runtime().log().Error("SetParent: '" + gameObject().name() + "' cannot be parented to its own descendant", Log::Category::Core);
         return;
     }
     if (newParent && &newParent->scene() != &scene()) {
-        runtime().log().Error("SetParent: '" + gameObject().name() + "' and its new parent are in different scenes");
+        runtime().log().Error("SetParent: '" + gameObject().name() + "' and its new parent are in different scenes", Log::Category::Core);
         return;
     }
     Vector3 worldPos = position();

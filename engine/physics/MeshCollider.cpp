@@ -21,7 +21,7 @@ void MeshCollider::Fields(FieldVisitor& v) {
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) const {
     if (points_.size() < 4) {
-        runtime().log().Warning("MeshCollider on '" + gameObject().name() + "' has fewer than 4 points: it touches nothing");
+        runtime().log().Warning("MeshCollider on '" + gameObject().name() + "' has fewer than 4 points: it touches nothing", Log::Category::Physics);
         return nullptr;
     }
     auto hull = std::make_unique<btConvexHullShape>();

@@ -20,7 +20,7 @@ using bt::FromBt;
 using bt::ToBt;
 using namespace physics_world;
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : System(runtime), bt_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : System(runtime, SystemOrder::Physics), bt_(std::make_unique<Bullet>()) {
     layerMasks_.fill(kAllLayers);
     bt_->world.setGravity(btVector3(0, -9.81f, 0));
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -59,7 +59,7 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        runtime().log().Error("IgnoreLayerCollision: layers are 0..31");
+        runtime().log().Error("IgnoreLayerCollision: layers are 0..31", Log::Category::Physics);
         return;
     }
     if (ignore) {

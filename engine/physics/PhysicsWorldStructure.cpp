@@ -234,7 +234,7 @@ void PhysicsWorld::BuildJoint(Joint& j) {
     Rigidbody* a = j.gameObject().GetComponent<Rigidbody>();
     if (!a && !j.warnedNoBody_) {
         j.warnedNoBody_ = true;
-        runtime().log().Warning("Joint on '" + j.gameObject().name() + "' has no Rigidbody on its object: it does nothing");
+        runtime().log().Warning("Joint on '" + j.gameObject().name() + "' has no Rigidbody on its object: it does nothing", Log::Category::Physics);
     }
     if (!a || a->world_ != this || !a->inWorld_) return;
     Rigidbody* b = j.connectedBody.get();

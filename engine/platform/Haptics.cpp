@@ -11,7 +11,7 @@ void Haptics::Pulse(Strength strength) {
     if (!enabled_) return;
     if (pulses_.size() >= kMaxRecords) pulses_.pop_front();
     pulses_.push_back({strength, runtime().time().frameCount()});
-    runtime().log().Debug("haptics: " + std::string(Name(strength)) + " pulse");
+    runtime().log().Debug("haptics: " + std::string(Name(strength)) + " pulse", Log::Category::Platform);
 }
 
 int Haptics::Count(Strength strength) const {

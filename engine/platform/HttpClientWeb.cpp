@@ -123,7 +123,7 @@ void HttpClient::BeforeUpdate() {
         p.request->response_ = std::move(p.job->response);
         p.request->done_ = true;
         if (!p.request->response_.ok())
-            runtime().log().Debug("http: GET " + p.request->url() + " failed: " + p.request->response_.error);
+            runtime().log().Debug("http: GET " + p.request->url() + " failed: " + p.request->response_.error, Log::Category::Platform);
         if (p.onDone) p.onDone(p.request->response_);
     }
 }

@@ -53,13 +53,13 @@ bool LinkOpener::IsAllowed(std::string_view url) {
 bool LinkOpener::OpenURL(std::string_view url) {
     if (!IsAllowed(url)) {
         runtime().log().Warning("open link: refused '" + std::string(url.substr(0, 200)) +
-                                "' (only http, https and mailto links are opened)");
+                                "' (only http, https and mailto links are opened)", Log::Category::Platform);
         return false;
     }
     std::string link(url);
     if (mode_ == Mode::Spawn && !Spawn(link)) return false;
     opened_.push_back(std::move(link));
-    runtime().log().Debug("open link: " + opened_.back());
+    runtime().log().Debug("open link: " + opened_.back(), Log::Category::Platform);
     return true;
 }
 
@@ -81,7 +81,7 @@ bool LinkOpener::Spawn(const std::string& url) {
     pid_t pid = 0;
     const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (err != 0) {
-        runtime().log().Warning("open link: cannot start " + program_ + ": " + std::strerror(err));
+        runtime().log().Warning("open link: cannot start " + program_ + ": " + std::strerror(err), Log::Category::Platform);
         return false;
     }
     children_.push_back(pid);

@@ -1,3 +1,6 @@
+// Sections: parsed records; Parser (the stream's records, bounded); Builder (records to the
+// supported shape); Read.
+
 #include "engine/platform/NrbfReader.h"
 
 #include "engine/platform/NrbfCodes.h"

@@ -130,7 +130,7 @@ void PlayerPrefs::Load() {
     const std::string kept = copyError ? "" : "; the file is kept as " + Beside(kCorruptSuffix).string();
     for (const std::string& what : dropped) {
         runtime().log().Warning("preferences " + path_.string() + " are damaged: " + what + "; the other values are kept (" +
-                                std::to_string(values_.size()) + ")" + kept);
+                                std::to_string(values_.size()) + ")" + kept, Log::Category::Platform);
     }
 }
 
@@ -157,7 +157,7 @@ void PlayerPrefs::LoadLastGood(const std::string& damage) {
         restored = "no usable last good copy (" + std::string(e.what()) + "), starting from defaults";
     }
     runtime().log().Warning("preferences " + path_.string() + " are damaged (" + damage + "); " + kept + "; " +
-                            restored + "; save files are kept");
+                            restored + "; save files are kept", Log::Category::Platform);
     if (ec) path_.clear();
 }
 
@@ -245,12 +245,12 @@ void PlayerPrefs::Save() {
         try {
             AtomicFile::Write(Beside(kLastGoodSuffix), text);
         } catch (const std::exception& e) {
-            if (!lastGoodFailed_) runtime().log().Warning(std::string("last good copy of preferences not kept: ") + e.what());
+            if (!lastGoodFailed_) runtime().log().Warning(std::string("last good copy of preferences not kept: ") + e.what(), Log::Category::Platform);
             lastGoodFailed_ = true;
         }
     } catch (const std::exception& e) {
         // Stay dirty: the next frame tries again.
-        if (!writeFailed_) runtime().log().Error(std::string("preferences not saved: ") + e.what());
+        if (!writeFailed_) runtime().log().Error(std::string("preferences not saved: ") + e.what(), Log::Category::Platform);
         writeFailed_ = true;
     }
 }

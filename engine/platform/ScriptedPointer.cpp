@@ -14,7 +14,7 @@ namespace engine {
 
 using json = nlohmann::json;
 
-ScriptedPointer::ScriptedPointer(Runtime& runtime) : System(runtime) {}
+ScriptedPointer::ScriptedPointer(Runtime& runtime) : System(runtime, SystemOrder::PointerSource) {}
 
 std::vector<ScriptedPointer::Step> ScriptedPointer::Parse(std::string_view text, std::string_view sourceName) {
     std::vector<Step> steps;

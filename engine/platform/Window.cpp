@@ -11,7 +11,7 @@
 namespace engine {
 
 
-Window::Window(Runtime& runtime) : System(runtime) {}
+Window::Window(Runtime& runtime) : System(runtime, SystemOrder::PlatformEvents) {}
 
 Window::~Window() { Close(); }
 

@@ -1,3 +1,7 @@
+// Sections: shaders; GL programs, meshes, textures and State; create, init and release; the frame
+// passes (BeginFrame, DrawMeshes, DrawOutlines, DrawParticles, DrawOverlay, Present) and DrawFrame;
+// pixels and screenshots.
+
 #include "engine/render/GlRenderBackend.h"
 
 #ifdef __EMSCRIPTEN__

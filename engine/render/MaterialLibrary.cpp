@@ -21,7 +21,7 @@ void MaterialLibrary::LoadContentOnce() {
     try {
         LoadFile(path);
     } catch (const std::exception& e) {
-        runtime().log().Error(e.what());
+        runtime().log().Error(e.what(), Log::Category::Render);
     }
 }
 
@@ -33,7 +33,7 @@ MaterialPtr MaterialLibrary::Find(std::string_view name) {
         instances_.erase(it);
     }
     if (!name.empty() && warned_.emplace(name).second)
-        runtime().log().Warning("no material named '" + std::string(name) + "'");
+        runtime().log().Warning("no material named '" + std::string(name) + "'", Log::Category::Render);
     return nullptr;
 }
 

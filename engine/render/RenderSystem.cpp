@@ -11,7 +11,7 @@
 namespace engine {
 
 RenderSystem::RenderSystem(Runtime& runtime)
-    : System(runtime),
+    : System(runtime, SystemOrder::Render),
       lightDirection(glm::normalize(Vector3(0.35f, -0.8f, 0.5f))),
       backend_(std::make_unique<NullRenderBackend>()) {}
 
@@ -30,7 +30,7 @@ bool RenderSystem::UseGl(std::string* error) {
         backend_ = std::move(gl);
         return true;
     }
-    runtime().log().Error(why);
+    runtime().log().Error(why, Log::Category::Render);
     if (error) *error = why;
     return false;
 }
@@ -50,7 +50,7 @@ void RenderSystem::RemoveOverlayProvider(OverlayId id) {
 bool RenderSystem::Screenshot(const std::filesystem::path& path, std::string* error) {
     std::string why;
     if (backend_->Screenshot(path, why)) return true;
-    runtime().log().Error(why);
+    runtime().log().Error(why, Log::Category::Render);
     if (error) *error = why;
     return false;
 }

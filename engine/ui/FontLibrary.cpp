@@ -14,7 +14,7 @@ Font& FontLibrary::Get(Style style) {
     const int i = static_cast<int>(style) & 3;
     if (!fonts_[i]) {
         fonts_[i] = std::make_unique<Font>(files_[i]);
-        if (!fonts_[i]->loaded() && log_) log_->Error("UI: " + fonts_[i]->error() + "; texts will not be drawn");
+        if (!fonts_[i]->loaded() && log_) log_->Error("UI: " + fonts_[i]->error() + "; texts will not be drawn", Log::Category::Ui);
     }
     return *fonts_[i];
 }

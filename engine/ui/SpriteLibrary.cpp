@@ -24,7 +24,7 @@ void SpriteLibrary::SetDirectory(std::filesystem::path dir) {
 
 void SpriteLibrary::Define(const nlohmann::json& d) {
     if (!d.is_object() || !d.contains("name") || !d["name"].is_string()) {
-        runtime().log().Error("UI: a sprite description needs a \"name\"");
+        runtime().log().Error("UI: a sprite description needs a \"name\"", Log::Category::Ui);
         return;
     }
     const std::string name = d["name"].get<std::string>();
@@ -49,18 +49,18 @@ void SpriteLibrary::LoadDescriptions() {
     for (const auto& file : files) {
         const std::string where = "UI: sprite file '" + file.string() + "'";
         if (std::filesystem::file_size(file, ec) > kMaxDescriptionFile || ec) {
-            runtime().log().Error(where + " is too large or unreadable");
+            runtime().log().Error(where + " is too large or unreadable", Log::Category::Ui);
             continue;
         }
         std::ifstream in(file);
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
         if (j.is_discarded() || !j.is_object() || !j.contains("sprites") || !j["sprites"].is_array()) {
-            runtime().log().Error(where + " is not {\"sprites\": [...]}");
+            runtime().log().Error(where + " is not {\"sprites\": [...]}", Log::Category::Ui);
             continue;
         }
         for (const auto& d : j["sprites"]) {
             if (!d.is_object() || !d.contains("name") || !d["name"].is_string()) {
-                runtime().log().Error(where + ": a sprite without a \"name\" is skipped");
+                runtime().log().Error(where + ": a sprite without a \"name\" is skipped", Log::Category::Ui);
                 continue;
             }
             const std::string name = d["name"].get<std::string>();
@@ -83,12 +83,12 @@ std::shared_ptr<const Sprite> SpriteLibrary::Get(std::string_view name) {
     auto d = descriptions_.find(name);
     if (d == descriptions_.end()) {
         if (reported_.insert(std::string(name)).second)
-            runtime().log().Warning("UI: no sprite named '" + std::string(name) + "'");
+            runtime().log().Warning("UI: no sprite named '" + std::string(name) + "'", Log::Category::Ui);
         return nullptr;
     }
     std::string error;
     std::shared_ptr<const Sprite> sprite = ShapeRasterizer::Rasterize(d->second, error);
-    if (!sprite) runtime().log().Error("UI: " + error);
+    if (!sprite) runtime().log().Error("UI: " + error, Log::Category::Ui);
     descriptions_.erase(d);
     // A failed description stays null so the error is logged once.
     sprites_[std::string(name)] = sprite;

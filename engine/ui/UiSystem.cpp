@@ -1,3 +1,5 @@
+// Sections: set-up and canvases; layout; hit testing; pointer dispatch; drawing.
+
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -99,7 +101,7 @@ void Append(DrawList2D& out, const UiMesh::Part& part, const std::vector<Vertex2
 
 }  // namespace
 
-UiSystem::UiSystem(Runtime& runtime) : System(runtime), fonts_(&runtime.log()) {
+UiSystem::UiSystem(Runtime& runtime) : System(runtime, SystemOrder::Ui), fonts_(&runtime.log()) {
     overlayId_ = runtime.system<RenderSystem>().AddOverlayProvider([this](DrawList2D& list) { BuildDrawList(list); });
 }
 

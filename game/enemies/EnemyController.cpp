@@ -1,3 +1,6 @@
+// Sections: records; set-up and start; walking and the attack; shooter; damage and death; knock-
+// down and standing up; shared by the reactions; helpers; reflection.
+
 #include "game/enemies/EnemyController.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Sections: set-up; frame step; hold; attacks; focus and camera; tutorials; clips and effects;
+// reflection.
+
 #include "game/player/PlayerControls.h"
 
 #include <algorithm>

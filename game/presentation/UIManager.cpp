@@ -1,3 +1,6 @@
+// Sections: set-up, settings buttons and the level bar; weapon selection; the single power panel;
+// shop, settings and ads; reflection.
+
 #include "game/presentation/UIManager.h"
 
 #include <algorithm>
