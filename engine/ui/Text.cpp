@@ -64,10 +64,22 @@ Vector2 Text::PreferredSize(FontLibrary& fonts) {
 
 void Text::PopulateMesh(UiMesh& mesh, const RectTransform::Rect& rect, const DrawContext& ctx) {
     if (!ctx.fonts || text.empty()) return;
-    AddGlyphs(mesh, Layout(rect, *ctx.fonts), ctx);
+    const TextLayout& layout = Layout(rect, *ctx.fonts);
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        const float w = outlineWidth, d = outlineWidth * 0.7071f;
+        for (Vector2 o : {Vector2{w, 0}, Vector2{-w, 0}, Vector2{0, w}, Vector2{0, -w}, Vector2{d, d}, Vector2{-d, d},
+                          Vector2{d, -d}, Vector2{-d, -d}})
+            AddGlyphs(mesh, layout, ctx, o, &outlineColor);
+    }
+    AddGlyphs(mesh, layout, ctx);
 }
 
 void Text::AddGlyphs(UiMesh& mesh, const TextLayout& layout, const DrawContext& ctx) {
+    AddGlyphs(mesh, layout, ctx, {0, 0}, nullptr);
+}
+
+void Text::AddGlyphs(UiMesh& mesh, const TextLayout& layout, const DrawContext& ctx, Vector2 offset,
+                     const Color* colour) {
     const Font* lastFont = nullptr;
     float lastSize = -1;
     const Font::Atlas* atlas = nullptr;
@@ -84,7 +96,9 @@ void Text::AddGlyphs(UiMesh& mesh, const TextLayout& layout, const DrawContext& 
         const Font::Glyph& q = it->second;
         if (q.max.x <= q.min.x || q.max.y <= q.min.y) continue;
         const float k = g.size / static_cast<float>(atlas->pixelSize);
-        mesh.AddRect(atlas->texture, g.pen + q.min * k, g.pen + q.max * k, g.color, q.uvMin, q.uvMax);
+        Color c = g.color;
+        if (colour) c = Color(colour->r, colour->g, colour->b, colour->a * g.color.a);
+        mesh.AddRect(atlas->texture, g.pen + offset + q.min * k, g.pen + offset + q.max * k, c, q.uvMin, q.uvMax);
     }
 }
 
@@ -101,6 +115,8 @@ void Text::Fields(FieldVisitor& v) {
     VISIT(v, resizeTextForBestFit);
     VISIT(v, resizeTextMinSize);
     VISIT(v, resizeTextMaxSize);
+    VISIT(v, outlineColor);
+    VISIT(v, outlineWidth);
 }
 
 }  // namespace engine

@@ -29,6 +29,10 @@ public:
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
+    // An outline drawn under the glyphs (Unity's Outline effect), so a label reads on any
+    // background; off while its alpha is 0. Width in the element's units.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
 
     // The layout for a rectangle (cached while nothing changes).
     const TextLayout& Layout(const RectTransform::Rect& rect, FontLibrary& fonts);
@@ -40,6 +44,9 @@ public:
     void PopulateMesh(UiMesh& mesh, const RectTransform::Rect& rect, const DrawContext& ctx) override;
     // The glyph quads of a layout, from the atlases of the context's pixel size.
     static void AddGlyphs(UiMesh& mesh, const TextLayout& layout, const DrawContext& ctx);
+    // The same, moved by offset and in one colour (the glyph's alpha kept).
+    static void AddGlyphs(UiMesh& mesh, const TextLayout& layout, const DrawContext& ctx, Vector2 offset,
+                          const Color* colour);
     void Fields(FieldVisitor& v) override;
 
 private:

@@ -162,4 +162,8 @@ private:
     void ShowSmashHereTexts();
     int NewPowerFlag(int type, int index) const;
     void SetInLevelPowerPanel(bool shown);
+    // The level's souls and gems are collected once, by whichever control comes first; after
+    // that the panel's reward controls are gone.
+    bool TakeLevelReward();
+    bool levelRewardTaken_ = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManagerSupport.h"
 #include "game/flow/SaveSystem.h"
@@ -69,13 +70,25 @@ void GameManager::UpdateGemCount(int count) {
     }
 }
 
+bool GameManager::TakeLevelReward() {
+    if (levelRewardTaken_) return false;
+    levelRewardTaken_ = true;
+    if (soulNGemsPanelsAtLC.size() > 1 && soulNGemsPanelsAtLC[1])
+        for (engine::Button* b : soulNGemsPanelsAtLC[1]->GetComponentsInChildren<engine::Button>())
+            b->gameObject().SetActive(false);
+    Show(soulRewardButtonParent, false);
+    return true;
+}
+
 void GameManager::OnCollectSouls() {
+    if (!TakeLevelReward()) return;
     canAutoRestartAfterCollectSoulandGems = true;
     for (auto& launcher : collectSoulRefsAtLC)
         if (launcher && launcher->gameObject().activeInHierarchy()) launcher->OnCollectSouls();
 }
 
 void GameManager::OnCollectGems() {
+    if (!TakeLevelReward()) return;
     startGemCount = coinCount;
     AddCoin(currentLevelGemCount, false);
     canAutoRestartAfterCollectSoulandGems = true;
@@ -169,6 +182,8 @@ engine::Routine GameManager::UnlockSliderRoutine(int increaseValue) {
         prefs.SetInt("sliderPercentCounter", target - 100);
         target = 100;
         UnlockPower(controlUnlockNumber);
+        // The bar is full: there is nothing left to unlock by watching an ad in this scene.
+        Show(progressionRewardParent, false);
     }
 
     co_await engine::WaitForSeconds(0.3);

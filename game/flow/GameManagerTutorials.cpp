@@ -154,9 +154,15 @@ void GameManager::ShowRewardAd(int rewardId) {
 void GameManager::GetReward(int rewardId) {
     switch (rewardId) {
         case 0:
+            if (levelRewardTaken_) break;  // the level's reward went already
             UpdateSoulCount(Mathf::SaturatingMul(2, currentLevelSoulCount));
             Show(soulRewardButtonParent, false);
-            OnCollectSouls();
+            // On the souls-and-gems panel the tripled souls come with the level's gems, as
+            // COLLECT would pay them; the gems are not lost to the restart.
+            if (soulNGemsPanelsAtLC.size() > 1 && soulNGemsPanelsAtLC[1] && soulNGemsPanelsAtLC[1]->activeInHierarchy())
+                OnCollectGems();
+            else
+                OnCollectSouls();
             canAutoRestartAfterCollectSoulandGems = true;
             break;
         case 1:
@@ -177,8 +183,9 @@ void GameManager::GetReward(int rewardId) {
             if (DollShopManager::instance) DollShopManager::instance->GetRareDollReward();
             break;
         case 5:
+            if (levelRewardTaken_) break;
             UpdateGemCount(Mathf::SaturatingMul(2, currentLevelGemCount));
-            if (soulNGemsPanelsAtLC.size() > 1) Show(soulNGemsPanelsAtLC[1], false);
+            // The panel stays: the flights that end the level start from it.
             OnCollectGems();
             break;
         case 6: RevivePlayer(); break;

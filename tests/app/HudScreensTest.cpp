@@ -274,3 +274,70 @@ TEST_F(HudScreens, NewWeaponPanelShowsTheChoiceAndPlayStartsAfterClosingIt) {
     ExpectSearchThenRun();
     EXPECT_FALSE(Shown("HUD/WeaponSelectionPanel"));
 }
+
+// The level end: the panel is above everything, and its rewards are paid once, whichever
+// buttons are pressed in whichever order.
+class LevelEndRewards : public HudScreens {
+protected:
+    int souls0 = 0, coins0 = 0;
+    static constexpr const char* kPanel = "HUD/LevelComplete/SoulsAndGemsPanel";
+
+    void FinishLevelWithSouls(int souls) {
+        Start();
+        Tap("PlayPanel/PlayButton");
+        Run(0.5f);
+        souls0 = PowerUpgradeManager::instance->soulCount;
+        coins0 = gm().coinCount;
+        gm().UpdateSoulCount(souls);
+        gm().ForceLc();
+        for (int i = 0; i < 120 * 8 && !Shown(std::string(kPanel) + "/CollectButton"); ++i) runtime.Tick();
+        ASSERT_TRUE(Shown(kPanel));
+        Run(0.5f);
+    }
+    // Until the next scene's first frames (every flight has arrived), at most 10 s.
+    void RunToRestart() {
+        const GameManager* ended = GameManager::instance.get();
+        for (int i = 0; i < 120 * 10 && GameManager::instance.get() == ended; ++i) runtime.Tick();
+        ASSERT_NE(GameManager::instance.get(), ended) << "no restart after the rewards";
+        Run(0.2f);
+    }
+    int Souls() { return PowerUpgradeManager::instance->soulCount - souls0; }
+    int Coins() { return gm().coinCount - coins0; }
+};
+
+TEST_F(LevelEndRewards, CollectPaysTheSoulsAndTheGemsOnce) {
+    FinishLevelWithSouls(5);
+    Picture("hud_level_complete");
+    ExpectHomeCoveredBy("HUD/LevelComplete");
+    const int gems = gm().currentLevelGemCount;
+    const Vector2 collect = Centre(std::string(kPanel) + "/CollectButton");
+    const Vector2 triple = Centre(std::string(kPanel) + "/SoulReward/Button");
+    Tap(collect);
+    EXPECT_EQ(Coins(), gems);
+    EXPECT_FALSE(Shown(std::string(kPanel) + "/CollectButton"));
+    EXPECT_FALSE(Shown(std::string(kPanel) + "/SoulReward"));
+    Tap(collect);  // pressed again where it was: nothing more
+    Run(0.6f);
+    Picture("hud_rewards");
+    RunToRestart();
+    EXPECT_EQ(Souls(), 5);
+    EXPECT_EQ(Coins(), gems);
+    (void)triple;
+}
+
+// Reward 0 is what a completed rewarded ad behind the x3 button grants.
+class TripleSouls : public LevelEndRewards, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TripleSouls, PaysThreeTimesTheSoulsAndTheGemsOnce) {
+    FinishLevelWithSouls(5);
+    const int gems = gm().currentLevelGemCount;
+    const Vector2 collect = Centre(std::string(kPanel) + "/CollectButton");
+    gm().GetReward(0);
+    EXPECT_FALSE(Shown(std::string(kPanel) + "/CollectButton"));
+    if (GetParam()) Tap(collect);  // where COLLECT was
+    RunToRestart();
+    EXPECT_EQ(Souls(), 15);
+    EXPECT_EQ(Coins(), gems);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThenWaitOrCollect, TripleSouls, ::testing::Bool());

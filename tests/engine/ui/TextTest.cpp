@@ -9,6 +9,31 @@ namespace {
 
 bool FontsInstalled(uitest::UiFixture& f) { return f.ui().fonts().Get(FontLibrary::Style::Normal).loaded(); }
 
+TEST(TextDrawing, AnOutlineIsDrawnUnderTheGlyphsAllRound) {
+    uitest::UiFixture f;
+    if (!FontsInstalled(f)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    auto& go = f.Box("Label", {270, 480}, {200, 50});
+    Text& text = go.AddComponent<Text>();
+    text.text = "<color=green>TA</color>P";
+    text.fontSize = 40;
+    text.color = Color::White();
+    text.outlineColor = Color(0, 0, 0, 0.5f);
+    text.outlineWidth = 4;  // 2 pixels
+
+    DrawList2D list;
+    f.ui().BuildDrawList(list);
+    ASSERT_EQ(list.batches.size(), 1u);
+    const auto& v = list.batches[0].vertices;
+    ASSERT_EQ(v.size(), 9u * 3u * 6u);  // eight outline copies, then the glyphs
+    const size_t glyphs = 8u * 3u * 6u;
+    for (size_t i = 0; i < glyphs; ++i) ASSERT_EQ(v[i].color, Color(0, 0, 0, 0.5f)) << i;
+    EXPECT_EQ(v[glyphs].color, Color(0, 0.5f, 0, 1));
+    EXPECT_EQ(v[glyphs + 12].color, Color::White());
+    // The first copy is the glyphs moved 2 pixels right.
+    EXPECT_NEAR(v[0].position.x - v[glyphs].position.x, 2, 1e-3);
+    EXPECT_NEAR(v[0].position.y - v[glyphs].position.y, 0, 1e-3);
+}
+
 TEST(TextDrawing, GlyphsComeFromAnAtlasAtScreenSizeInTheirRunColours) {
     uitest::UiFixture f;
     if (!FontsInstalled(f)) GTEST_SKIP() << "DejaVu Sans is not installed";
