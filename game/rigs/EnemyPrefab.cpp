@@ -49,10 +49,10 @@ constexpr int kPinsPerPart = 3;
 
 // A flat world-space board: a dark panel with an optional line of text.
 GameObject& Board(HumanoidBuilder& b, const std::string& name, Transform& parent, const Vector3& at,
-                  engine::Vector2 size, const std::string& text) {
+                  engine::Vector2 size, const std::string& text, float scale = 0.005f) {
     GameObject& board = b.Child(name, parent, at);
     board.SetLayer(RigLayers::kUi);
-    board.transform().SetLocalScale(Vector3(0.005f));
+    board.transform().SetLocalScale(Vector3(scale));
     // A canvas reads from behind its +z, and the enemy's +z faces the camera.
     board.transform().SetLocalEulerAngles({0, 180, 0});
     auto& rect = board.AddComponent<engine::RectTransform>();
@@ -71,9 +71,12 @@ GameObject& Board(HumanoidBuilder& b, const std::string& name, Transform& parent
         lr.sizeDelta = {0, 0};
         auto& t = label.AddComponent<engine::Text>();
         t.text = text;
-        t.fontSize = 40;
+        t.fontSize = 48;
         t.alignment = engine::TextAnchor::MiddleCenter;
         t.color = engine::Color::White();
+        t.resizeTextForBestFit = true;
+        t.resizeTextMaxSize = 48;
+        t.resizeTextMinSize = 20;
         t.raycastTarget = false;
     }
     return board;
@@ -403,7 +406,8 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     controller.SoulParticle = &soul;
 
     // Boards over the head: the armour taunt with its emojis, and the shooter's timer.
-    GameObject& armour = Board(b, "ArmourBoard", body.transform(), {0, 2.2f, 0}, {220, 70}, "ARMOUR!");
+    // Read at fighting distance (some 20 units away): about 25 pixels of text on a phone screen.
+    GameObject& armour = Board(b, "ArmourBoard", body.transform(), {0, 2.4f, 0}, {220, 70}, "ARMOUR!", 0.012f);
     auto& emoji = armour.AddComponent<RandomEmoji>();
     static const char* faces_[] = {"HA HA", ":P", "NOPE", "LOL"};
     for (int e = 0; e < 4; ++e) {
@@ -411,9 +415,11 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
                                  {0.5f, 1}, {200, 60}, {0, 50});
         auto& t = em.AddComponent<engine::Text>();
         t.text = faces_[e];
-        t.fontSize = 40;
+        t.fontSize = 44;
         t.alignment = engine::TextAnchor::MiddleCenter;
         t.color = engine::Color(1, 0.85f, 0.1f, 1);
+        t.outlineColor = engine::Color(0.1f, 0.05f, 0, 0.9f);
+        t.outlineWidth = 3;
         t.raycastTarget = false;
         em.SetActive(false);
         emoji.Emojis.emplace_back(&em);

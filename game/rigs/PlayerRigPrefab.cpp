@@ -318,11 +318,12 @@ void PlayerRigPrefab::Build(GameObject& root, const RigDescription& rig) {
     // One smoke puff per power, shown on the doll when the power is chosen; they switch
     // themselves off when played, so they can be shown again.
     GameObject& smoke = b.Child("Smoke", pivot.transform(), kDollCentre);
-    static const engine::Color smokeColors[8] = {{0.9f, 0.9f, 0.9f}, {0.7f, 0.5f, 1}, {0.6f, 0.9f, 1}, {1, 0.9f, 0.5f},
+    static const engine::Color smokeColors[8] = {{0.75f, 0.85f, 1, 0.7f}, {0.7f, 0.5f, 1}, {0.6f, 0.9f, 1}, {1, 0.9f, 0.5f},
                                                  {1, 0.5f, 0.5f}, {0.6f, 0.6f, 0.6f}, {0.5f, 1, 0.6f}, {1, 0.6f, 0.2f}};
     for (int p = 0; p < 8; ++p) {
         GameObject& puff = b.Child("PowerSmoke" + std::to_string(p), smoke.transform());
-        RigEffects::AddBurst(puff, {smokeColors[p], 30, 1.2f, 0.18f, 0.7f, -0.2f, 0.15f}).stopAction =
+        // Small grains, so the puff marks the power without hiding the doll.
+        RigEffects::AddBurst(puff, {smokeColors[p], 24, 1.4f, 0.09f, 0.5f, -0.2f, 0.15f}).stopAction =
             engine::ParticleSystem::StopAction::Disable;
         puff.SetActive(false);
     }
