@@ -165,5 +165,10 @@ private:
     // The level's souls and gems are collected once, by whichever control comes first; after
     // that the panel's reward controls are gone.
     bool TakeLevelReward();
+    void PayLevelGems();
+    void CollectTripledSouls();
+    // Starts each visible launcher once, skipping those already in launched.
+    void LaunchFlights(const std::vector<engine::Ref<CollectSoulAtLC>>& launchers,
+                       std::vector<const CollectSoulAtLC*>& launched);
     bool levelRewardTaken_ = false;
 };

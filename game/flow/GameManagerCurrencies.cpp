@@ -80,20 +80,48 @@ bool GameManager::TakeLevelReward() {
     return true;
 }
 
+void GameManager::LaunchFlights(const std::vector<Ref<CollectSoulAtLC>>& launchers,
+                                std::vector<const CollectSoulAtLC*>& launched) {
+    for (auto& launcher : launchers) {
+        if (!launcher || !launcher->gameObject().activeInHierarchy()) continue;
+        if (std::find(launched.begin(), launched.end(), launcher.get()) != launched.end()) continue;
+        launched.push_back(launcher.get());
+        launcher->OnCollectSouls();
+    }
+}
+
 void GameManager::OnCollectSouls() {
     if (!TakeLevelReward()) return;
     canAutoRestartAfterCollectSoulandGems = true;
-    for (auto& launcher : collectSoulRefsAtLC)
-        if (launcher && launcher->gameObject().activeInHierarchy()) launcher->OnCollectSouls();
+    std::vector<const CollectSoulAtLC*> launched;
+    LaunchFlights(collectSoulRefsAtLC, launched);
 }
 
 void GameManager::OnCollectGems() {
     if (!TakeLevelReward()) return;
+    PayLevelGems();
+    canAutoRestartAfterCollectSoulandGems = true;
+    std::vector<const CollectSoulAtLC*> launched;
+    LaunchFlights(newCollectSoulNGemRefsAtLC, launched);
+}
+
+void GameManager::PayLevelGems() {
     startGemCount = coinCount;
     AddCoin(currentLevelGemCount, false);
+}
+
+void GameManager::CollectTripledSouls() {
+    // On the souls-and-gems panel the level's gems come with the tripled souls, as COLLECT
+    // would pay them: the restart that follows the soul flights must not lose them.
+    const bool withGems =
+        soulNGemsPanelsAtLC.size() > 1 && soulNGemsPanelsAtLC[1] && soulNGemsPanelsAtLC[1]->activeInHierarchy();
+    if (!TakeLevelReward()) return;
     canAutoRestartAfterCollectSoulandGems = true;
-    for (auto& launcher : newCollectSoulNGemRefsAtLC)
-        if (launcher && launcher->gameObject().activeInHierarchy()) launcher->OnCollectSouls();
+    std::vector<const CollectSoulAtLC*> launched;
+    LaunchFlights(collectSoulRefsAtLC, launched);
+    if (!withGems) return;
+    PayLevelGems();
+    LaunchFlights(newCollectSoulNGemRefsAtLC, launched);
 }
 
 void GameManager::AddSoulToText() {

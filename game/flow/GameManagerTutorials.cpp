@@ -157,12 +157,7 @@ void GameManager::GetReward(int rewardId) {
             if (levelRewardTaken_) break;  // the level's reward went already
             UpdateSoulCount(Mathf::SaturatingMul(2, currentLevelSoulCount));
             Show(soulRewardButtonParent, false);
-            // On the souls-and-gems panel the tripled souls come with the level's gems, as
-            // COLLECT would pay them; the gems are not lost to the restart.
-            if (soulNGemsPanelsAtLC.size() > 1 && soulNGemsPanelsAtLC[1] && soulNGemsPanelsAtLC[1]->activeInHierarchy())
-                OnCollectGems();
-            else
-                OnCollectSouls();
+            CollectTripledSouls();
             canAutoRestartAfterCollectSoulandGems = true;
             break;
         case 1:

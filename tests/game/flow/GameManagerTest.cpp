@@ -237,17 +237,25 @@ TEST(GameManager, RewardZeroTriplesTheLevelSouls) {
     const uint64_t firstId = gm.GetInstanceID();
     gm.StartTheGame();
     for (int i = 0; i < 4; ++i) gm.UpdateSoulCount(1);
+    gm.soulNGemsPanelsAtLC[1]->SetActive(true);  // the panel its button is on
+    const int coins = gm.coinCount;
     gm.ShowRewardAd(0);
     EXPECT_EQ(gm.currentLevelSoulCount, 12);
     EXPECT_EQ(gm.soulCountTextAtLevelComplete[0]->text, "12");
     EXPECT_FALSE(gm.soulRewardButtonParent->activeSelf());
     EXPECT_TRUE(gm.canAutoRestartAfterCollectSoulandGems);
-    // Its launcher is on the hidden souls panel: only visible launchers fly.
-    EXPECT_EQ(gm.collectSoulRefsAtLC[0]->collectCalls, 0);
-
-    gm.soulNGemsPanelsAtLC[1]->SetActive(true);
-    gm.OnCollectSouls();
+    // The souls fly, and the level's gems are paid with them, once: COLLECT or a second ad
+    // after that pays nothing more.
     EXPECT_EQ(gm.collectSoulRefsAtLC[0]->collectCalls, 1);
+    EXPECT_EQ(gm.newCollectSoulNGemRefsAtLC[0]->collectCalls, 1);
+    EXPECT_EQ(gm.coinCount, coins + 50);
+    gm.OnCollectGems();
+    gm.OnCollectSouls();
+    gm.GetReward(0);
+    EXPECT_EQ(gm.collectSoulRefsAtLC[0]->collectCalls, 1);
+    EXPECT_EQ(gm.newCollectSoulNGemRefsAtLC[0]->collectCalls, 1);
+    EXPECT_EQ(gm.coinCount, coins + 50);
+    EXPECT_EQ(gm.currentLevelSoulCount, 12);
     // Every arriving soul reaches the purse; the twelfth restarts the game.
     for (int i = 0; i < 11; ++i) gm.AddSoulToText();
     w.Run(1);
