@@ -15,6 +15,7 @@
 #include "Autoplayer.h"
 #include "GameRun.h"
 #include "RunStats.h"
+#include "engine/core/FixedStepLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -158,20 +159,26 @@ int main(int argc, char** argv) {
         return 0;
 #endif
 
-        using clock = std::chrono::steady_clock;
-        auto last = clock::now();
-        const auto frameBudget = std::chrono::microseconds(1000000 / 120);
-        while (!run->Over()) {
-            float dt = engine::Runtime::kHeadlessFrameTime;
-            if (!opt.headless) {
-                auto now = clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
-                last = now;
-            }
-            run->Frame(dt);
-            if (!opt.headless) {
-                auto spent = clock::now() - last;
-                if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+        // Headless frames are a fixed 1/120 s as fast as the CPU allows; a window runs the same
+        // 120 Hz updates against the real clock and draws the latest of them each display frame.
+        if (opt.headless) {
+            while (!run->Over()) run->Frame(engine::Runtime::kHeadlessFrameTime);
+        } else {
+            using clock = std::chrono::steady_clock;
+            const auto origin = clock::now();
+            auto now = [&] { return std::chrono::duration<double>(clock::now() - origin).count(); };
+            engine::FixedStepLoop loop(runtime);
+            bool stop = false;
+            auto before = [&] {
+                stop = run->Over();
+                if (!stop) run->stats->BeforeFrame();
+                return !stop;
+            };
+            auto after = [&] { run->stats->AfterFrame(); };
+            while (!stop && !run->Over()) {
+                loop.RunDue(now(), before, after);
+                const double wait = loop.SecondsToNextStep(now());
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }
         }
         return run->Finish();

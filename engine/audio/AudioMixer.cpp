@@ -58,6 +58,7 @@ void AudioMixer::SetSource(SourceId source, const SourceSettings& s) {
     dst.volume = std::isfinite(s.volume) ? std::max(0.0f, s.volume) : 0.0f;
     dst.pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.0f, kMaxPitch) : 1.0f;
     dst.mute = s.mute;
+    dst.duck = s.duck;
 }
 
 void AudioMixer::ForgetSource(SourceId source) {
@@ -130,14 +131,17 @@ void AudioMixer::Move(Voice& v, double samples) {
     }
 }
 
-void AudioMixer::Mix(float* out, int frames, int channels, int rate) {
-    std::fill(out, out + static_cast<size_t>(frames) * channels, 0.0f);
-    std::lock_guard lock(mutex_);
+bool AudioMixer::MixVoices(float* out, int frames, int channels, int rate, bool ducked) {
+    bool sounded = false;
     for (Voice& v : voices_) {
         if (v.finished || v.paused) continue;
+        auto settings = sources_.find(v.source);
+        const bool isDucked = settings != sources_.end() && settings->second.duck;
+        if (isDucked != ducked) continue;
         const std::vector<float>& data = v.clip->data();
         const size_t n = data.size();
         const float gain = GainOf(v);
+        sounded = sounded || gain > 0;
         const double step = static_cast<double>(v.clip->frequency()) / rate * PitchOf(v.source);
         for (int f = 0; f < frames && !v.finished; ++f) {
             const size_t i = static_cast<size_t>(v.position);
@@ -148,7 +152,37 @@ void AudioMixer::Mix(float* out, int frames, int channels, int rate) {
             Move(v, step);
         }
     }
-    for (int i = 0; i < frames * channels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    return sounded;
+}
+
+void AudioMixer::Mix(float* out, int frames, int channels, int rate) {
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    std::fill(out, out + count, 0.0f);
+    std::lock_guard lock(mutex_);
+    duckedMix_.assign(count, 0.0f);
+    const bool effects = MixVoices(out, frames, channels, rate, false);
+    MixVoices(duckedMix_.data(), frames, channels, rate, true);
+
+    // Music ducks within about 50 ms and comes back over about half a second.
+    const float duckTarget = effects ? kDuckLevel : 1.0f;
+    const float duckDown = 1.0f - std::exp(-1.0f / (0.05f * static_cast<float>(rate)));
+    const float duckUp = 1.0f - std::exp(-1.0f / (0.5f * static_cast<float>(rate)));
+    // The limiter lets go over about 150 ms, so a loud hit does not pump the sound after it.
+    const float release = 1.0f - std::exp(-1.0f / (0.15f * static_cast<float>(rate)));
+    for (int f = 0; f < frames; ++f) {
+        duckGain_ += (duckTarget - duckGain_) * (duckTarget < duckGain_ ? duckDown : duckUp);
+        float* frame = out + static_cast<size_t>(f) * channels;
+        const float* music = duckedMix_.data() + static_cast<size_t>(f) * channels;
+        float peak = 0;
+        for (int c = 0; c < channels; ++c) {
+            frame[c] += music[c] * duckGain_;
+            if (!std::isfinite(frame[c])) frame[c] = 0;
+            peak = std::max(peak, std::fabs(frame[c]));
+        }
+        limiterGain_ += (1.0f - limiterGain_) * release;
+        if (peak * limiterGain_ > kCeiling) limiterGain_ = kCeiling / peak;
+        for (int c = 0; c < channels; ++c) frame[c] *= limiterGain_;
+    }
 }
 
 void AudioMixer::Advance(double seconds, uint64_t frame) {

@@ -26,7 +26,13 @@ public:
         float volume = 1;
         float pitch = 1;
         bool mute = false;
+        bool duck = false;  // music: drops under whatever else sounds
     };
+
+    // The loudest a mixed sample may be: loud moments are turned down, never clipped.
+    static constexpr float kCeiling = 0.9f;
+    // How far music drops while other sounds play.
+    static constexpr float kDuckLevel = 0.35f;
     struct StartParams {
         SourceId source = 0;
         std::shared_ptr<const AudioClip> clip;
@@ -55,7 +61,8 @@ public:
     float masterVolume() const;
 
     // Device thread: adds every voice into out (interleaved, channels per frame) at the given
-    // rate and advances them. out is overwritten, then clamped to [-1, 1].
+    // rate and advances them. out is overwritten. Ducked sources drop under the others, and a
+    // limiter (instant attack, slow release) keeps every sample within kCeiling.
     void Mix(float* out, int frames, int channels, int rate);
     // Simulated playback: moves voices started before `frame` on by `seconds`, unheard.
     void Advance(double seconds, uint64_t frame);
@@ -81,7 +88,13 @@ private:
     Voice* FindVoice(VoiceId id);
     const Voice* FindVoice(VoiceId id) const;
 
+    // Adds the voices of one kind (ducked or not) into out; true when any of them sounded.
+    bool MixVoices(float* out, int frames, int channels, int rate, bool ducked);
+
     mutable std::mutex mutex_;
+    std::vector<float> duckedMix_;  // device thread scratch
+    float limiterGain_ = 1;
+    float duckGain_ = 1;
     std::vector<Voice> voices_;  // start order
     std::unordered_map<SourceId, SourceSettings> sources_;
     VoiceId nextId_ = 1;

@@ -85,6 +85,7 @@ void AudioSource::Fields(FieldVisitor& v) {
     VISIT(v, loop);
     VISIT(v, playOnAwake);
     VISIT(v, mute);
+    VISIT(v, duckUnderEffects);
 }
 
 void AudioSource::Methods(MethodList& m) {

@@ -23,6 +23,7 @@ public:
     bool loop = false;    // the main clip only
     bool playOnAwake = true;
     bool mute = false;    // plays on, unheard
+    bool duckUnderEffects = false;  // music: quieter while other sources sound
 
     void Play();
     void Stop();

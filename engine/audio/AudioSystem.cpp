@@ -35,7 +35,7 @@ void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
 }
 
 void AudioSystem::Push(const AudioSource& s) {
-    mixer_.SetSource(s.GetInstanceID(), {s.volume, s.pitch, s.mute});
+    mixer_.SetSource(s.GetInstanceID(), {s.volume, s.pitch, s.mute, s.duckUnderEffects});
 }
 
 AudioMixer::VoiceId AudioSystem::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale,

@@ -84,7 +84,8 @@ void Runtime::RunFixedSteps() {
     }
 }
 
-void Runtime::Tick(float dt) {
+void Runtime::Tick(float dt, bool present) {
+    presenting_ = present;
     dt = std::max(dt, 0.0f);
     time_.unscaledDeltaTime_ = dt;
     time_.unscaledTime_ += dt;

@@ -80,8 +80,10 @@ public:
         return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-    // One frame of dt unscaled seconds (headless runs pass kHeadlessFrameTime).
-    void Tick(float dt = kHeadlessFrameTime);
+    // One frame of dt unscaled seconds (headless runs pass kHeadlessFrameTime). A frame that is
+    // not presented runs every step but is not drawn (a window catching up with real time).
+    void Tick(float dt = kHeadlessFrameTime, bool present = true);
+    bool presenting() const { return presenting_; }
     // Stops every system (saves, closes devices). Called by the destructor too.
     void Shutdown();
 
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     bool shutDown_ = false;
+    bool presenting_ = true;
 };
 
 }  // namespace engine

@@ -175,7 +175,7 @@ RenderFrame RenderSystem::BuildFrame() {
 }
 
 void RenderSystem::Render() {
-    if (!backend_->draws() || !drawing_) {
+    if (!backend_->draws() || !drawing_ || !runtime().presenting()) {
         // Nothing is drawn, but the overlay providers still run as they would with a window.
         if (!providers_.empty()) {
             struct Reset {

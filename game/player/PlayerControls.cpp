@@ -130,6 +130,7 @@ bool PlayerControls::DropDeadHeldEnemies(bool& focusedDropped) {
     if (focusedDropped && !holdEnemiesRefs.empty()) {
         enemyController = holdEnemiesRefs[0];
         lastEnemyController = holdEnemiesRefs[0];
+        lastEnemyController->ActivateEnemyOutline();
         return true;
     }
     return false;
@@ -214,18 +215,20 @@ void PlayerControls::HoldStep() {
             Vector3 prev = lastMousePosition;
             Vector3 cur = fingerPosition();
             lastMousePosition = cur;
-            const float dt = time().deltaTime();
+            // The finger's movement goes through the camera's right and up, so the held enemies
+            // follow the finger on screen whichever way the camera faces.
+            const float scale = time().deltaTime() * kHoldDragFactor;
+            const Vector3 right = cameraTransform ? cameraTransform->right() : Vector3(1, 0, 0);
+            const Vector3 up = cameraTransform ? cameraTransform->up() : Vector3(0, 1, 0);
+            const Vector3 move = (right * (cur.x - prev.x) + up * (cur.y - prev.y)) * scale;
             for (size_t i = 0; i < holdEnemiesRefs.size() && i < holdTransPoints.size(); ++i) {
                 EnemyController* e = holdEnemiesRefs[i].get();
                 Transform* handle = holdTransPoints[i].get();
                 if (!e || !handle) continue;
-                Vector3 p = handle->position();
-                float y = p.y + dt * (cur.y - prev.y) * kHoldDragFactor;
-                if (y < e->yEnemyPos) y = e->yEnemyPos;
-                else if (y > e->yEnemyPos + kHoldHeightRange) y = e->yEnemyPos + kHoldHeightRange;
-                float x = p.x + (prev.x - cur.x) * dt * kHoldDragFactor;
-                float z = p.z + (prev.z - cur.z) * dt * kHoldDragFactor;
-                handle->SetPosition({x, y, z});
+                Vector3 p = handle->position() + move;
+                if (p.y < e->yEnemyPos) p.y = e->yEnemyPos;
+                else if (p.y > e->yEnemyPos + kHoldHeightRange) p.y = e->yEnemyPos + kHoldHeightRange;
+                handle->SetPosition(p);
             }
         }
         if (holdControlType == HoldControlType::HoldBodyPart && releaseFrame()) {
@@ -391,6 +394,8 @@ void PlayerControls::SetEnemyReference() {
     enemyController = waves ? waves->GetEnemyToControl() : nullptr;
     if (lastEnemyController) lastEnemyController->DeactivateEnemyOutline();
     lastEnemyController = enemyController;
+    // The player sees which enemy the next attack starts with.
+    if (lastEnemyController) lastEnemyController->ActivateEnemyOutline();
     hasChagedEnemy = true;
 }
 

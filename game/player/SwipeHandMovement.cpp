@@ -66,9 +66,9 @@ engine::Routine SwipeHandMovement::Stroke(Vector3 start, Vector3 end, Type type)
     float speed = kStartSpeed;
 
     // Two swipe points that coincide in the plane give no direction: such a stroke could never
-    // travel its length, so it ends at once, having crossed nothing.
+    // travel its length, so it ends at once, having crossed nothing and struck nobody.
     if (direction == Vector3(0.0f)) {
-        EndStroke(type, direction, kNoBodyPart);
+        EndStroke(Type::None, direction, kNoBodyPart);
         co_return;
     }
     for (;;) {

@@ -4,6 +4,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/ScriptedPointer.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/player/PinRefs.h"
 
 using namespace playertest;
@@ -184,16 +186,18 @@ TEST(PlayerControls, StrokeRunsOneAndAHalfUnitsAndFreesTheHandOneFrameAfterItEnd
     EXPECT_TRUE(Near(level.swipe->hand->localPosition(), level.swipe->startHandLocalPosition));
 }
 
-TEST(SwipeHandMovement, StrokeWithoutDirectionEndsAtOnceHavingCrossedNothing) {
+TEST(SwipeHandMovement, StrokeWithoutDirectionEndsAtOnceWithoutAStrike) {
     PlayerLevel level;
-    level.AddEnemy({0, 0, 8});
+    TestEnemy e = level.AddEnemy({0, 0, 8});
     level.Begin();
     level.Select(Swipe::Hammer);
 
     // Two points that differ only in depth lie on top of each other in the stroke plane.
     level.swipe->MoveHand({0.3f, 1.1f, 1.8f}, {0.3f, 1.1f, 1.9f}, Swipe::Hammer);
     ASSERT_TRUE(level.RunUntil([&] { return level.swipe->movingStat == MovingStat::Idle; }, 0.1));
-    EXPECT_EQ(level.pulses(), 1);  // the hammer struck with "no part"
+    EXPECT_EQ(level.pulses(), 0);  // a stroke that went nowhere strikes nothing
+    level.Frames(10);
+    EXPECT_EQ(e.health(), 100);
 }
 
 TEST(SwipeHandMovement, IgnoresRequestsWithoutASwipePowerOrWhileMoving) {
@@ -321,8 +325,9 @@ void BonusLevel(PlayerLevel& level) { level.ui->levelType = UIManager::LevelType
 
 }  // namespace
 
-TEST(PlayerControls, HoldGrabsByTheTouchedPartAndDragsEveryEnemyAgainstTheFinger) {
+TEST(PlayerControls, HoldGrabsByTheTouchedPartAndDragsEveryEnemyWithTheFinger) {
     PlayerLevel level;
+    level.controls->cameraTransform = &level.camera->transform();
     TestEnemy a = level.AddEnemy({0, 0, 8});
     TestEnemy b = level.AddEnemy({2, 0, 8});
     BonusLevel(level);
@@ -340,13 +345,22 @@ TEST(PlayerControls, HoldGrabsByTheTouchedPartAndDragsEveryEnemyAgainstTheFinger
     EXPECT_EQ(level.hold->handNumber, 5);
     EXPECT_TRUE(level.hold->holdBoneControlHands[5]->gameObject().activeSelf());
 
-    // 40 pixels right and 40 up in one frame: world x goes left, y up, by 40 x dt x 0.3 each.
+    // 40 pixels right and 40 up in one frame: each handle moves by 40 x dt x 0.3 along the
+    // camera's right and again along its up (the camera looks along +Z, turning a little towards
+    // the focused enemy), so on screen they follow the finger.
     Vector3 pa = a.holdPoints[5]->position(), pb = b.holdPoints[5]->position();
+    const Vector3 screenBefore = level.camera->WorldToScreenPoint(pa);
     Vector2 cur = {at.x + 12, at.y};
+    const engine::Transform& cam = level.camera->transform();
+    const Vector3 right = cam.right(), up = cam.up();
+    ASSERT_GT(right.x, 0.99f);
     level.Move({cur.x + 40, cur.y + 40});
     const float step = 40 * engine::Runtime::kHeadlessFrameTime * 0.3f;
-    EXPECT_TRUE(Near(a.holdPoints[5]->position(), pa + Vector3(-step, step, 0), 1e-4f));
-    EXPECT_TRUE(Near(b.holdPoints[5]->position(), pb + Vector3(-step, step, 0), 1e-4f));
+    EXPECT_TRUE(Near(a.holdPoints[5]->position(), pa + (right + up) * step, 1e-3f));
+    EXPECT_TRUE(Near(b.holdPoints[5]->position(), pb + (right + up) * step, 1e-3f));
+    const Vector3 screenAfter = level.camera->WorldToScreenPoint(a.holdPoints[5]->position());
+    EXPECT_GT(screenAfter.x, screenBefore.x);
+    EXPECT_GT(screenAfter.y, screenBefore.y);
 
     // Dragged far down, the height stops at the enemy's own ground height.
     for (int i = 0; i < 30; ++i) level.Move({cur.x + 40, cur.y - 2000.0f * i});
@@ -428,6 +442,37 @@ TEST(PlayerControls, FocusChangeIsRefusedDuringAHoldOnALivingEnemy) {
     EXPECT_FALSE(level.controls->hasChagedEnemy);
     EXPECT_EQ(level.hold->movingStat, MovingStat::Moving);
     EXPECT_TRUE(level.hold->holdBoneControlHands[2]->gameObject().activeSelf());
+}
+
+TEST(PlayerControls, TheFocusedEnemyAloneIsOutlined) {
+    PlayerLevel level;
+    TestEnemy a = level.AddEnemy({0, 0, 8});
+    TestEnemy b = level.AddEnemy({2, 0, 8});
+    const engine::Color yellow{1, 0.92156863f, 0.015686275f, 1};
+    auto body = std::make_shared<engine::Material>("EnemyBody");
+    body->SetColor("_OutlineColor", {0, 0, 0, 1});
+    body->SetFloat("_OutlineWidth", 2);
+    for (TestEnemy* e : {&a, &b}) {
+        auto& skin = e->enemy->gameObject().AddComponent<engine::SkinnedMeshRenderer>();
+        skin.SetSharedMaterials(std::vector<engine::MaterialPtr>{body});
+        e->enemy->skinMeshRenderer = &skin;
+    }
+    auto outline = [](TestEnemy& e) { return e.enemy->skinMeshRenderer->material(); };
+    level.Begin();
+    ASSERT_EQ(level.controls->enemyController.get(), a.enemy);
+    EXPECT_EQ(outline(a)->GetColor("_OutlineColor"), yellow);
+    EXPECT_FLOAT_EQ(outline(a)->GetFloat("_OutlineWidth"), 3);
+    EXPECT_FLOAT_EQ(outline(b)->GetFloat("_OutlineWidth"), 2);
+    EXPECT_FLOAT_EQ(body->GetFloat("_OutlineWidth"), 2);  // the shared look is untouched
+
+    // The focus moves on after a kill: the outline goes with it.
+    a.enemy->KillEnemy(false);
+    level.controls->SetEnemyReference();
+    ASSERT_EQ(level.controls->enemyController.get(), b.enemy);
+    EXPECT_EQ(outline(b)->GetColor("_OutlineColor"), yellow);
+    EXPECT_FLOAT_EQ(outline(b)->GetFloat("_OutlineWidth"), 3);
+    EXPECT_EQ(outline(a)->GetColor("_OutlineColor"), (engine::Color{0, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(outline(a)->GetFloat("_OutlineWidth"), 2);
 }
 
 TEST(PlayerControls, ReleaseWhileTheHoldStepIsNotRunningKeepsTheHoldForTheNextTouch) {
