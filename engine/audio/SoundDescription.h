@@ -56,7 +56,7 @@ public:
     };
 
     static constexpr float kMaxLength = 10.0f;
-    static constexpr size_t kMaxVoices = 16;
+    static constexpr size_t kMaxVoices = 128;  // music loops are one voice per note
 
     int sampleRate = 44100;  // 44100 or 48000
     float volume = 1;        // scale of the voice sum

@@ -274,7 +274,11 @@ void EnemyController::DamageEnemy(int damage, int enemyCutType, bool playSlowMot
 }
 
 void EnemyController::KillEnemy(bool playSlowMotion) {
-    if (!IsDead() && GameManager::instance) GameManager::instance->UpdateSoulCount(1);
+    if (!IsDead()) {
+        if (GameManager::instance) GameManager::instance->UpdateSoulCount(1);
+        // On the manager's source: a cut enemy's own object (and voice) switches off at once.
+        if (SoundManager::instance) SoundManager::instance->PlayEnemyDieSound();
+    }
     enemyStat = EnemyStat::Dead;
 
     if (SoulParticle && propActivator && kSoulBone < propActivator->propRefs.size() &&

@@ -21,6 +21,11 @@
 #include "game/powers/PowerUpgradeManager.h"
 
 namespace Mathf = engine::Mathf;
+
+namespace {
+// Seconds between two ticks of a counting bar.
+constexpr float kCountTickSpacing = 0.06f;
+}  // namespace
 using engine::GameObject;
 using engine::Ref;
 using Stat = PlayerControls::PlayerControlStat;
@@ -229,10 +234,17 @@ engine::Routine GameManager::UnlockSliderRoutine(int increaseValue) {
 
     MediumPulse();
     float elapsed = 0;
+    // One tick per step the bar counts, spaced so they are heard as ticks and not as a tone.
+    int ticked = -1;
+    float lastTick = -1;
     for (;;) {
         int value = Mathf::SaturatingInt(start + (double(target) - start) * std::min(1.0f, elapsed / 0.4f));
         ShowUnlockBar(value);
-        if (Sound()) Sound()->PlaySearchingSound();
+        if (value != ticked && elapsed - lastTick >= kCountTickSpacing) {
+            if (Sound()) Sound()->PlaySearchingSound();
+            ticked = value;
+            lastTick = elapsed;
+        }
         if (!(value < target && elapsed <= 1)) break;
         co_await engine::NextFrame();
         elapsed += time().deltaTime();
