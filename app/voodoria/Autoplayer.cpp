@@ -30,6 +30,8 @@ constexpr int kAfterButton = 30;
 constexpr int kAfterTap = 6;
 // Attacks in a row that leave the focused enemy's health alone before another power is tried.
 constexpr int kFruitlessAttacks = 6;
+// Frames a fire hold stays on the doll: long enough to burn an enemy of full health down.
+constexpr int kFireFrames = 300;
 
 }  // namespace
 
@@ -145,6 +147,15 @@ void Autoplayer::Attack(PlayerControls& controls) {
     if (!DollPoint(controls, part, at) && !DollPoint(controls, 1, at)) return Pause(10);
     switch (controls.playerSelectedControl) {
         case PlayerControls::PlayerControlStat::Hold: {
+            if (controls.holdControlType == PlayerControls::HoldControlType::Fire) {
+                // Fire burns the doll part under the finger: drag just past the hold threshold
+                // and keep the finger on the doll (its widest part, the spine) while it burns.
+                DollPoint(controls, 1, at);
+                Drag(at, at + Vector2(12, 0), 2, kFireFrames, false);
+                Drag(at + Vector2(12, 0), at, 2, 0, true);
+                Pause(kAfterTap);
+                break;
+            }
             // Grab, lift the enemy high and slam it down, a few times over.
             const float top = static_cast<float>(runtime().screen().height) - 10;
             Drag(at, at + Vector2(0, 20), 2, 0, false);

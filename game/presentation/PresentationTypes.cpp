@@ -6,6 +6,7 @@
 #include "game/presentation/BackgroundScroller.h"
 #include "game/presentation/FPSDisplay.h"
 #include "game/presentation/LookAtCamera.h"
+#include "game/presentation/MusicPlayer.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/RateusManager.h"
 #include "game/presentation/SlowMotionManager.h"
@@ -23,4 +24,5 @@ void RegisterPresentationTypes(engine::TypeRegistry& types) {
     types.Register<LookAtCamera>();
     types.Register<AdManager>();
     types.Register<RateusManager>();
+    types.Register<MusicPlayer>();
 }

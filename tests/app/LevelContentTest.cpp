@@ -170,3 +170,63 @@ TEST_F(LevelContent, LevelFilesShareOneBaseAndHoldOnlyTheLevel) {
         }
     }
 }
+
+namespace {
+
+// Every enemyBehaviorType a level file sets on its enemies.
+void CollectKinds(const nlohmann::json& j, std::vector<int>& kinds) {
+    if (j.is_object()) {
+        if (auto c = j.find("EnemyController"); c != j.end() && c->is_object() && c->contains("enemyBehaviorType"))
+            kinds.push_back((*c)["enemyBehaviorType"].get<int>());
+        for (const auto& [key, value] : j.items()) CollectKinds(value, kinds);
+    } else if (j.is_array()) {
+        for (const auto& value : j) CollectKinds(value, kinds);
+    }
+}
+
+const nlohmann::json* FindKey(const nlohmann::json& j, const std::string& key) {
+    if (j.is_object()) {
+        if (auto it = j.find(key); it != j.end()) return &*it;
+        for (const auto& [k, value] : j.items())
+            if (const auto* found = FindKey(value, key)) return found;
+    } else if (j.is_array()) {
+        for (const auto& value : j)
+            if (const auto* found = FindKey(value, key)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A player who wins every level has unlocked powers in order as the unlock bar fills; no level
+// position may send an enemy that none of those powers can hurt. An armoured enemy shrugs off
+// taps and knife cuts away from its two marked parts, so it needs a power that acts on every
+// part: a hold (the slam hurts it), the neck hold, the hammer or fire (power numbers 1, 4, 5, 7).
+TEST_F(LevelContent, NoPositionSendsAnEnemyTheUnlockedPowersCannotHurt) {
+    const nlohmann::json base = ReadJson(kContent / "scenes/LevelBase.json");
+    const auto* amounts = FindKey(base, "progressionAmount");
+    const auto* firstUnlocked = FindKey(base, "controlUnlockNumber");
+    const auto* order = FindKey(ReadJson(kContent / "scenes/Boot.json"), "finalLevelOrder");
+    ASSERT_TRUE(amounts && firstUnlocked && order);
+
+    int unlocked = firstUnlocked->get<int>();  // powers 0 .. unlocked - 1
+    int bar = 0;
+    for (int position = 1; position < static_cast<int>(order->size()); ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        const int buildIndex = (*order)[position].get<int>();
+        std::vector<int> kinds;
+        CollectKinds(ReadJson(kContent / "scenes" / scenes.at(buildIndex)), kinds);
+        const bool hurtsArmour = unlocked > 1;  // HoldBodyPart is power 1, the first such power
+        for (int kind : kinds)
+            if (kind == static_cast<int>(EnemyController::EnemyBehaviorType::Armour))
+                EXPECT_TRUE(hurtsArmour) << scenes.at(buildIndex) << " sends an armoured enemy with only the pin unlocked";
+        // The bar fills at the end of the level, unlocking the next power at 100.
+        if (unlocked < static_cast<int>(amounts->size())) {
+            bar += (*amounts)[unlocked].get<int>();
+            if (bar >= 100) {
+                bar -= 100;
+                ++unlocked;
+            }
+        }
+    }
+}

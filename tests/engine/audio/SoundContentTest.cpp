@@ -55,6 +55,7 @@ TEST(SoundContent, EveryDescriptionYieldsAnAudibleDistinctClip) {
     audiotest::World w;
     std::vector<std::shared_ptr<const AudioClip>> clips;
     for (const auto& name : w.library.Names()) {
+        if (name.starts_with("music/")) continue;  // the loops have their own test
         auto clip = w.library.Find(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->Peak(), 0.1f) << name;
@@ -84,4 +85,19 @@ TEST(SoundContent, BrokenDescriptionIsSkippedAndTheRestLoad) {
     EXPECT_TRUE(w.library.Find("set/0"));
     EXPECT_FALSE(w.library.Find("bad"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(SoundContent, MusicLoopsLastWholeBarsAndSitUnderTheEffects) {
+    audiotest::World w;
+    for (const char* name : {"music/home", "music/play"}) {
+        SCOPED_TRACE(name);
+        auto clip = w.library.Find(name);
+        ASSERT_TRUE(clip);
+        // Four bars at 120 beats a minute, so the loop joins on the beat.
+        EXPECT_NEAR(static_cast<double>(clip->samples()) / clip->frequency(), 8.0, 0.001);
+        EXPECT_GT(clip->Peak(), 0.1f);
+        EXPECT_LT(clip->Peak(), 0.6f);
+        // Every note has ended by the loop point: no click where it starts again.
+        EXPECT_LT(std::fabs(clip->data().back()), 0.01f);
+    }
 }

@@ -172,7 +172,9 @@ TEST(GameManager, UnlockBarCarriesOverflowAndUnlocksTheNextPower) {
     EXPECT_TRUE(gm.soulNGemsPanelsAtLC[1]->activeSelf());
     EXPECT_TRUE(gm.hasNewCharUnlockInScene);
     EXPECT_EQ(w.audio().Count("tingSound"), 1);
-    EXPECT_GT(w.audio().Count("searchingSound"), 10);  // one per frame of the count-up
+    // One tick per counted step (95 to 100), not one per frame of the count-up.
+    EXPECT_GE(w.audio().Count("searchingSound"), 3);
+    EXPECT_LE(w.audio().Count("searchingSound"), 6);
 
     // Both files hold the unlock.
     auto tutorials = SaveSystem::LoadTutorialData(gm);
