@@ -206,7 +206,8 @@ TEST_F(LevelContent, NoPositionSendsAnEnemyTheUnlockedPowersCannotHurt) {
     const nlohmann::json base = ReadJson(kContent / "scenes/LevelBase.json");
     const auto* amounts = FindKey(base, "progressionAmount");
     const auto* firstUnlocked = FindKey(base, "controlUnlockNumber");
-    const auto* order = FindKey(ReadJson(kContent / "scenes/Boot.json"), "finalLevelOrder");
+    const nlohmann::json boot = ReadJson(kContent / "scenes/Boot.json");
+    const auto* order = FindKey(boot, "finalLevelOrder");
     ASSERT_TRUE(amounts && firstUnlocked && order);
 
     int unlocked = firstUnlocked->get<int>();  // powers 0 .. unlocked - 1
@@ -217,9 +218,11 @@ TEST_F(LevelContent, NoPositionSendsAnEnemyTheUnlockedPowersCannotHurt) {
         std::vector<int> kinds;
         CollectKinds(ReadJson(kContent / "scenes" / scenes.at(buildIndex)), kinds);
         const bool hurtsArmour = unlocked > 1;  // HoldBodyPart is power 1, the first such power
-        for (int kind : kinds)
-            if (kind == static_cast<int>(EnemyController::EnemyBehaviorType::Armour))
+        for (int kind : kinds) {
+            if (kind == static_cast<int>(EnemyController::EnemyBehaviorType::Armour)) {
                 EXPECT_TRUE(hurtsArmour) << scenes.at(buildIndex) << " sends an armoured enemy with only the pin unlocked";
+            }
+        }
         // The bar fills at the end of the level, unlocking the next power at 100.
         if (unlocked < static_cast<int>(amounts->size())) {
             bar += (*amounts)[unlocked].get<int>();
