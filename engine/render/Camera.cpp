@@ -24,6 +24,13 @@ Matrix4 Camera::worldToCameraMatrix() const {
     return glm::inverse(placement);
 }
 
+Matrix4 Camera::DrawnViewMatrix() const {
+    if (viewShake == Vector3(0.0f) && viewRoll == 0) return worldToCameraMatrix();
+    const Matrix4 shake = glm::rotate(Matrix4(1), viewRoll * Mathf::Deg2Rad, Vector3(0, 0, 1)) *
+                          glm::translate(Matrix4(1), -viewShake);
+    return shake * worldToCameraMatrix();
+}
+
 Matrix4 Camera::projectionMatrix() const {
     const float nearZ = std::max(nearClipPlane, 1e-4f);
     const float farZ = std::max(farClipPlane, nearZ + 1e-3f);

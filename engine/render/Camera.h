@@ -20,6 +20,10 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    // A shake of the drawn picture only: a camera-space offset and a roll in degrees. Rays,
+    // screen points and the camera's transform ignore it.
+    Vector3 viewShake{0.0f};
+    float viewRoll = 0;
     bool orthographic = false;
     float orthographicSize = 5;  // half the view height, world units
     int cullingMask = -1;        // layers drawn
@@ -32,6 +36,7 @@ public:
     float aspect() const;
 
     Matrix4 worldToCameraMatrix() const;  // +Z forward
+    Matrix4 DrawnViewMatrix() const;      // the same with the view shake on top
     Matrix4 projectionMatrix() const;
 
     Vector3 WorldToScreenPoint(const Vector3& world) const;

@@ -124,7 +124,7 @@ void RenderSystem::Fill(RenderFrame& frame) {
     Camera* camera = ViewCamera();
     frame.hasCamera = camera != nullptr;
     if (camera) {
-        frame.view = camera->worldToCameraMatrix();
+        frame.view = camera->DrawnViewMatrix();
         frame.projection = camera->projectionMatrix();
         frame.cameraPosition = camera->transform().position();
         frame.clearColor = camera->backgroundColor;
@@ -152,6 +152,12 @@ void RenderSystem::Fill(RenderFrame& frame) {
                 } else {
                     d.color = {0.8f, 0.8f, 0.8f, 1};
                 }
+                if (r->flash > 0) {
+                    const float f = std::min(r->flash, 1.0f);
+                    d.color = {d.color.r + (1 - d.color.r) * f, d.color.g + (1 - d.color.g) * f,
+                               d.color.b + (1 - d.color.b) * f, d.color.a};
+                }
+                if (r->fade < 1) d.color.a *= std::max(r->fade, 0.0f);
                 d.transparent = d.color.a < 0.999f;
                 frame.meshes.push_back(std::move(d));
             }

@@ -39,6 +39,11 @@ public:
     };
     virtual void CollectShapes(std::vector<WorldShape>& out) const = 0;
 
+    // How it is drawn, on top of its materials (hit flashes, fading bodies): flash mixes every
+    // colour toward white (0..1), fade scales the opacity (1 = as the material says).
+    float flash = 0;
+    float fade = 1;
+
     void OnEnable() override;
     void Fields(FieldVisitor& v) override;
 

@@ -22,6 +22,7 @@
 #include "game/enemies/EnemyFaceManager.h"
 #include "game/enemies/EnemyRealBoneRefs.h"
 #include "game/enemies/EnemySound.h"
+#include "game/enemies/HitFlash.h"
 #include "game/enemies/EnemyWaveController.h"
 #include "game/enemies/HealthBarHandler.h"
 #include "game/enemies/HitMarkConstraint.h"
@@ -32,6 +33,7 @@
 #include "game/player/PinRefs.h"
 #include "game/player/PropActivator.h"
 #include "game/presentation/SlowMotionManager.h"
+#include "game/presentation/CameraShake.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/UIManager.h"
 
@@ -53,6 +55,8 @@ constexpr int kGetUpAnim = 100;
 constexpr int kRestingFace = 0;
 constexpr int kDeadFace = 3;
 constexpr float kZombieScale = 1.3f;
+// Damage from one blow that the player should feel (a flash and a shake); ticks are smaller.
+constexpr int kFeltDamage = 10;
 const engine::Color kOutlineOn{1, 0.92156863f, 0.015686275f, 1};
 const engine::Color kOutlineOff{0, 0, 0, 1};
 
@@ -259,7 +263,10 @@ void EnemyController::DamageEnemy(int damage, int enemyCutType, bool playSlowMot
     HealthBarHandler& health = *healthHandler;
     if (health.healthStat != HealthBarHandler::HealthStat::Dead) {
         health.currentHealth -= damage;
-        if (health.currentHealth > 0) return;
+        if (health.currentHealth > 0) {
+            ShowHit(damage, false);
+            return;
+        }
         health.currentHealth = 0;
         health.healthStat = HealthBarHandler::HealthStat::Dead;
     }
@@ -267,10 +274,21 @@ void EnemyController::DamageEnemy(int damage, int enemyCutType, bool playSlowMot
         StopCoroutine(neckHoldCoroutine);
         neckHoldCoroutine = {};
     }
+    ShowHit(damage, true);
     MakeEnemyRagdoll();
     ActiveEnemyRagdoll(enemyCutType);
     KillEnemy(playSlowMotion);
     SetHitMarks(false);
+}
+
+void EnemyController::ShowHit(int damage, bool kill) {
+    // Burn and acid ticks are too small and too frequent to flash or shake for.
+    if (damage < kFeltDamage && !kill) return;
+    if (auto* flash = gameObject().GetComponent<HitFlash>()) flash->Flash();
+    if (CameraShake* shake = CameraShake::instance.get()) {
+        if (kill) shake->ShakeOnKill();
+        else shake->ShakeOnHit();
+    }
 }
 
 void EnemyController::KillEnemy(bool playSlowMotion) {

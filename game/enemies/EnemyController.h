@@ -199,6 +199,7 @@ private:
     void SetShootFill(float fill);
     float TimeToShoot() const;
     void SetHitMarks(bool on);
+    void ShowHit(int damage, bool kill);
     engine::Transform* MainCameraTransform() const;
     void FaceFlat(engine::Transform& target);
 };

@@ -12,6 +12,8 @@
 #include "game/enemies/EnemyWaveController.h"
 #include "game/enemies/ExplosionCollision.h"
 #include "game/enemies/HealthBarHandler.h"
+#include "game/enemies/DeadBodyFader.h"
+#include "game/enemies/HitFlash.h"
 #include "game/enemies/HitMarkConstraint.h"
 #include "game/enemies/RandomEmoji.h"
 #include "game/enemies/SetCharMiddleCutPart.h"
@@ -31,4 +33,6 @@ void RegisterEnemyTypes(engine::TypeRegistry& types) {
     types.Register<EnemyBodyCollision>();
     types.Register<ExplosionCollision>();
     types.Register<SetCharMiddleCutPart>();
+    types.Register<HitFlash>();
+    types.Register<DeadBodyFader>();
 }

@@ -47,6 +47,8 @@ engine::Routine SwipeHandMovement::Stroke(Vector3 start, Vector3 end, Type type)
     startPoint->SetLocalPosition({s.x, s.y, 0});
     endPoint->SetLocalPosition({e.x, e.y, 0});
     startPoint->LookAt(endPoint->position());
+    // On the doll where the stroke starts, not for a frame at its resting place below the view.
+    hand->SetLocalPosition(startPoint->localPosition());
     Show(startPoint, true);
     Show(endPoint, true);
     Show(hand, true);

@@ -4,6 +4,7 @@
 #include "game/presentation/AdManager.h"
 #include "game/presentation/AnimationCalls.h"
 #include "game/presentation/BackgroundScroller.h"
+#include "game/presentation/CameraShake.h"
 #include "game/presentation/FPSDisplay.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/MusicPlayer.h"
@@ -25,4 +26,5 @@ void RegisterPresentationTypes(engine::TypeRegistry& types) {
     types.Register<AdManager>();
     types.Register<RateusManager>();
     types.Register<MusicPlayer>();
+    types.Register<CameraShake>();
 }

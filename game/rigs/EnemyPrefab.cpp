@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/enemies/CutEnemyBodyBonesRef.h"
 #include "game/enemies/CutEnemyHandler.h"
+#include "game/enemies/HitFlash.h"
 #include "game/enemies/EnemyBodyCollision.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyFaceManager.h"
@@ -469,6 +470,7 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     controller.enemyAnimator = &animator;
     controller.healthHandler = &health;
     controller.skinMeshRenderer = &skin;
+    root.AddComponent<HitFlash>().renderers = {&skin};
     controller.lookAtTrans = &lookAt.transform();
     controller.enemyCutHandler = &cutHandler;
     controller.enemyRbTrans = &body.transform();

@@ -14,7 +14,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/player/DollPropActivator.h"
 #include "game/player/HammerCollision.h"
+#include "game/enemies/DeadBodyFader.h"
 #include "game/player/HoldHandMovement.h"
+#include "game/presentation/CameraShake.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PropActivator.h"
 #include "game/player/SkinActivator.h"
@@ -41,17 +43,25 @@ const Vector3 kDollAt{0, 0.8f, 1.1f};
 const Vector3 kDollCentre = kDollAt + Vector3(0, 0.3f, 0);
 
 Shapes HandShapes(const std::string& color, bool fist) {
+    // A rounded palm on a sleeved wrist, a thumb turned in and four jointed fingers of
+    // different lengths (or curled knuckles for a fist).
     Shapes shapes = {
-        {{engine::PrimitiveType::Box, {0.09f, 0.03f, 0.1f}, {0, 0, 0}, {0, 0, 0}, 0}, color},
-        {{engine::PrimitiveType::Capsule, {0.022f, 0.07f, 0.022f}, {-0.06f, 0, 0.02f}, {90, -40, 0}, 0}, color},
+        {{engine::PrimitiveType::Sphere, {0.105f, 0.05f, 0.115f}, {0, 0, 0}, {0, 0, 0}, 0}, color},
+        {{engine::PrimitiveType::Capsule, {0.06f, 0.07f, 0.06f}, {0, 0, -0.075f}, {90, 0, 0}, 0}, color},
+        {{engine::PrimitiveType::Cylinder, {0.085f, 0.09f, 0.085f}, {0, 0, -0.15f}, {90, 0, 0}, 0}, "Sleeve"},
+        {{engine::PrimitiveType::Capsule, {0.03f, 0.075f, 0.03f}, {-0.06f, 0.005f, 0.03f}, {90, -45, 0}, 0}, color},
     };
+    static constexpr float kLength[4] = {0.075f, 0.085f, 0.08f, 0.065f};
     for (int f = 0; f < 4; ++f) {
-        if (fist)
-            shapes.push_back({{engine::PrimitiveType::Sphere, {0.026f, 0.03f, 0.03f},
-                               {-0.033f + f * 0.022f, 0.01f, 0.055f}, {0, 0, 0}, 0}, color});
-        else
-            shapes.push_back({{engine::PrimitiveType::Capsule, {0.02f, 0.08f, 0.02f},
-                               {-0.033f + f * 0.022f, 0, 0.085f}, {90, 0, 0}, 0}, color});
+        const float x = -0.036f + f * 0.024f;
+        if (fist) {
+            shapes.push_back({{engine::PrimitiveType::Sphere, {0.03f, 0.034f, 0.034f}, {x, 0.012f, 0.058f}, {0, 0, 0}, 0},
+                              color});
+        } else {
+            const float len = kLength[f];
+            shapes.push_back({{engine::PrimitiveType::Capsule, {0.026f, len, 0.026f}, {x, 0, 0.05f + len / 2}, {90, 0, 0}, 0},
+                              color});
+        }
     }
     return shapes;
 }
@@ -59,7 +69,7 @@ Shapes HandShapes(const std::string& color, bool fist) {
 // A cartoon hand pointing along +Z: a palm, four fingers (or knuckles) and a thumb.
 GameObject& Hand(HumanoidBuilder& b, const std::string& name, Transform& parent, const Vector3& at,
                  bool fist = false) {
-    GameObject& hand = b.Shapes(name, parent, HandShapes("Pink", fist));
+    GameObject& hand = b.Shapes(name, parent, HandShapes("HandSkin", fist));
     hand.transform().SetLocalPosition(at);
     return hand;
 }
@@ -258,6 +268,8 @@ void PlayerRigPrefab::Build(GameObject& root, const RigDescription& rig) {
     GameObject& camera = b.Child("Main Camera", pivot.transform(), {0, 1.6f, 0});
     camera.SetTag(RigLayers::kMainCameraTag);
     camera.AddComponent<engine::Camera>().fieldOfView = 60;
+    camera.AddComponent<CameraShake>();
+    camera.AddComponent<DeadBodyFader>();
     camera.transform().LookAt(lookPointer.transform().position());
     GameObject& pointer = b.Child("CameraPointer", pivot.transform(), {0, 1.6f, 0});
     pointer.transform().SetRotation(camera.transform().rotation());
