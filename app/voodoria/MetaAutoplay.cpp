@@ -6,6 +6,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/DollShopManager.h"
 #include "game/meta/RankUIManager.h"
@@ -25,7 +28,16 @@ engine::GameObject* Shown(engine::Runtime& runtime, std::string_view root, std::
 engine::GameObject* Pressable(engine::Runtime& runtime, std::string_view root, std::string_view path) {
     engine::GameObject* go = Shown(runtime, root, path);
     auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
-    return button && button->IsInteractable() ? go : nullptr;
+    auto* rect = go ? go->GetComponent<engine::RectTransform>() : nullptr;
+    if (!button || !rect || !button->IsInteractable()) return nullptr;
+    // Not under another screen: a press there would never reach it.
+    auto& ui = runtime.system<engine::UiSystem>();
+    engine::Vector2 centre{0, 0};
+    if (!ui.LocalPointToScreenPoint(go->transform(), rect->rect().center(), centre)) return nullptr;
+    engine::Graphic* top = ui.Raycast(centre);
+    for (const engine::Transform* t = top ? &top->transform() : nullptr; t; t = t->parent())
+        if (t == &go->transform()) return go;
+    return nullptr;
 }
 
 bool Affordable() {
