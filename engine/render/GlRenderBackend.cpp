@@ -11,6 +11,8 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -160,9 +162,15 @@ GLuint Compile(GLenum type, std::string_view body, std::string& error) {
     return shader;
 }
 
+// Every uniform any of our programs reads; each program resolves them all once, after linking.
+enum class U { ViewProj, Model, NormalMatrix, LightDir, LightColor, Ambient, Texture, Color, Viewport, Width, Count };
+constexpr const char* kUniformNames[] = {"u_viewProj", "u_model", "u_normalMatrix", "u_lightDir", "u_lightColor",
+                                         "u_ambient", "u_texture", "u_color", "u_viewport", "u_width"};
+static_assert(std::size(kUniformNames) == static_cast<size_t>(U::Count));
+
 struct Program {
     GLuint id = 0;
-    std::map<std::string, GLint, std::less<>> uniforms;
+    std::array<GLint, static_cast<size_t>(U::Count)> uniforms{};
 
     bool Build(std::string_view vertex, std::string_view fragment, std::string& error) {
         GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
@@ -186,19 +194,15 @@ struct Program {
             error = std::string("shaders do not link: ") + log;
             return false;
         }
+        // A uniform the program lacks resolves to -1, which GL ignores.
+        for (size_t i = 0; i < uniforms.size(); ++i) uniforms[i] = glGetUniformLocation(id, kUniformNames[i]);
         return true;
     }
-    GLint Uniform(std::string_view name) {
-        auto it = uniforms.find(name);
-        if (it != uniforms.end()) return it->second;
-        GLint loc = glGetUniformLocation(id, std::string(name).c_str());
-        uniforms.emplace(std::string(name), loc);
-        return loc;
-    }
+    GLint Uniform(U u) const { return uniforms[static_cast<size_t>(u)]; }
     void Release() {
         if (id) glDeleteProgram(id);
         id = 0;
-        uniforms.clear();
+        uniforms.fill(-1);
     }
 };
 
@@ -211,6 +215,7 @@ struct GpuTexture {
     std::weak_ptr<const Texture> owner;
     GLuint id = 0;
     uint64_t version = 0;
+    GLint filter = -1, wrap = -1;  // as last set on the GL texture
 };
 
 struct StreamVertex3D {
@@ -285,10 +290,16 @@ struct GlRenderBackend::State {
         }
         const GLint filter = texture->linearFilter ? GL_LINEAR : GL_NEAREST;
         const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (t.filter != filter) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            t.filter = filter;
+        }
+        if (t.wrap != wrap) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            t.wrap = wrap;
+        }
         return t.id;
     }
 
@@ -479,11 +490,11 @@ size_t DrawMeshes(GlRenderBackend::State& s, const RenderFrame& frame, const Mat
     for (auto& [depth, i] : transparent) s.order.push_back(i);
 
     glUseProgram(s.mesh.id);
-    glUniformMatrix4fv(s.mesh.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(s.mesh.Uniform("u_lightDir"), frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
-    glUniform3f(s.mesh.Uniform("u_lightColor"), frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
-    glUniform3f(s.mesh.Uniform("u_ambient"), frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
-    glUniform1i(s.mesh.Uniform("u_texture"), 0);
+    glUniformMatrix4fv(s.mesh.Uniform(U::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(s.mesh.Uniform(U::LightDir), frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
+    glUniform3f(s.mesh.Uniform(U::LightColor), frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+    glUniform3f(s.mesh.Uniform(U::Ambient), frame.ambientColor.r, frame.ambientColor.g, frame.ambientColor.b);
+    glUniform1i(s.mesh.Uniform(U::Texture), 0);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     for (size_t k = 0; k < s.order.size(); ++k) {
@@ -495,9 +506,9 @@ size_t DrawMeshes(GlRenderBackend::State& s, const RenderFrame& frame, const Mat
         }
         const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.world)));
-        glUniformMatrix4fv(s.mesh.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.world));
-        glUniformMatrix3fv(s.mesh.Uniform("u_normalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(s.mesh.Uniform("u_color"), d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniformMatrix4fv(s.mesh.Uniform(U::Model), 1, GL_FALSE, glm::value_ptr(d.world));
+        glUniformMatrix3fv(s.mesh.Uniform(U::NormalMatrix), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4f(s.mesh.Uniform(U::Color), d.color.r, d.color.g, d.color.b, d.color.a);
         glBindTexture(GL_TEXTURE_2D, s.TextureFor(d.texture));
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
@@ -516,15 +527,15 @@ void DrawOutlines(GlRenderBackend::State& s, const RenderFrame& frame, const Mat
         if (d.outlineWidth <= 0) continue;
         if (!outlineBound) {
             glUseProgram(s.outline.id);
-            glUniformMatrix4fv(s.outline.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform2f(s.outline.Uniform("u_viewport"), static_cast<float>(w), static_cast<float>(h));
+            glUniformMatrix4fv(s.outline.Uniform(U::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform2f(s.outline.Uniform(U::Viewport), static_cast<float>(w), static_cast<float>(h));
             glCullFace(GL_FRONT);
             outlineBound = true;
         }
         const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
-        glUniformMatrix4fv(s.outline.Uniform("u_model"), 1, GL_FALSE, glm::value_ptr(d.world));
-        glUniform1f(s.outline.Uniform("u_width"), d.outlineWidth);
-        glUniform4f(s.outline.Uniform("u_color"), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b, 1.0f);
+        glUniformMatrix4fv(s.outline.Uniform(U::Model), 1, GL_FALSE, glm::value_ptr(d.world));
+        glUniform1f(s.outline.Uniform(U::Width), d.outlineWidth);
+        glUniform4f(s.outline.Uniform(U::Color), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b, 1.0f);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -549,7 +560,7 @@ void DrawParticles(GlRenderBackend::State& s, const RenderFrame& frame, const Ma
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUseProgram(s.particle.id);
-    glUniformMatrix4fv(s.particle.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(s.particle.Uniform(U::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(s.streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.particleVertices.size() * sizeof(StreamVertex3D)),
@@ -569,8 +580,8 @@ void DrawOverlay(GlRenderBackend::State& s, const RenderFrame& frame, int w, int
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.overlay.id);
-    glUniform2f(s.overlay.Uniform("u_viewport"), static_cast<float>(w), static_cast<float>(h));
-    glUniform1i(s.overlay.Uniform("u_texture"), 0);
+    glUniform2f(s.overlay.Uniform(U::Viewport), static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(s.overlay.Uniform(U::Texture), 0);
     glBindVertexArray(s.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.overlayVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.overlayVertices.size() * sizeof(Vertex2D)),
