@@ -1,5 +1,6 @@
 #include "game/rigs/EnemyPrefab.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -223,192 +224,237 @@ void BuildCutBodies(HumanoidBuilder& b, CutEnemyHandler& handler, const RigDescr
     }
 }
 
-}  // namespace
+// What the builders of one enemy share: the rig, the root's components and the objects later
+// builders hang things on. Each builder adds one concern, in the order the tree is laid out.
+struct EnemyParts {
+    GameObject& root;
+    const RigDescription& rig;
+    HumanoidBuilder& b;
+    EnemyController& controller;
+    PropActivator& props;
+    HealthBarHandler& health;
+    EnemySound& sound;
+    FireParticleHandler& fire;
+    BeeReferences& bees;
+    GameObject* body = nullptr;
+    engine::Animator* animator = nullptr;
+    std::map<std::string, Transform*> animated{};
+    GameObject* lookAt = nullptr;
+    engine::RagdollController* ragdoll = nullptr;
+    EnemyRealBoneRefs* realBones = nullptr;
+    HumanoidBuilder::Bones bones{};
+    engine::SkinnedMeshRenderer* skin = nullptr;
+    EnemyFaceManager* faceManager = nullptr;
+    GameObject* holdRoot = nullptr;
+    GameObject* templates = nullptr;
+    CutEnemyHandler* cutHandler = nullptr;
 
-void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
-    engine::Scene& scene = root.scene();
-    HumanoidBuilder b(rig, scene);
-    root.SetTag(RigLayers::kEnemyTag);
-    root.SetLayer(RigLayers::kEnemy);
+    Transform& Bone(int ragdollIndex) const { return *bones.nodes[ragdollIndex]; }
+    Transform& Head() const { return Bone(rig.RagdollIndex("head")); }
+};
 
-    auto& controller = root.AddComponent<EnemyController>();
-    auto& props = root.AddComponent<PropActivator>();
-    auto& health = root.AddComponent<HealthBarHandler>();
-    auto& voice = root.AddComponent<engine::AudioSource>();
-    voice.playOnAwake = false;
-    auto& sound = root.AddComponent<EnemySound>();
-    sound.sound = &voice;
-    sound.chokeSound = "enemy/chokeSound";
-    sound.thudSound = "enemy/thudSound";
-    sound.dieSound = "enemy/dieSound";
-    sound.screamSound = "enemy/screamSound";
-    sound.stabHurtSounds = {"enemy/stabHurtSounds/0", "enemy/stabHurtSounds/1"};
-    sound.holdSounds = {"enemy/holdSounds/0", "enemy/holdSounds/1"};
-    sound.laughSounds = {"enemy/laughSounds/0", "enemy/laughSounds/1"};
-    auto& fire = root.AddComponent<FireParticleHandler>();
-    auto& bees = root.AddComponent<BeeReferences>();
+// The voice: its sound names come from the rig description.
+void SetVoice(EnemyParts& p, engine::AudioSource& voice) {
+    p.sound.sound = &voice;
+    const RigDescription::EnemySounds& s = p.rig.enemySounds;
+    p.sound.chokeSound = s.chokeSound;
+    p.sound.thudSound = s.thudSound;
+    p.sound.dieSound = s.dieSound;
+    p.sound.screamSound = s.screamSound;
+    p.sound.stabHurtSounds.assign(s.stabHurtSounds.begin(), s.stabHurtSounds.end());
+    p.sound.holdSounds.assign(s.holdSounds.begin(), s.holdSounds.end());
+    p.sound.laughSounds.assign(s.laughSounds.begin(), s.laughSounds.end());
+}
 
-    // The walking root and the animated skeleton the ragdoll follows.
-    GameObject& body = b.Child("Body", root.transform());
+// The walking root and the animated skeleton the ragdoll follows.
+void BuildBody(EnemyParts& p) {
+    GameObject& body = p.b.Child("Body", p.root.transform());
     body.SetLayer(RigLayers::kEnemy);
     auto& walker = body.AddComponent<engine::Rigidbody>();
     walker.SetIsKinematic(true);
     walker.SetUseGravity(false);
-    GameObject& model = b.Child("Model", body.transform());
+    GameObject& model = p.b.Child("Model", body.transform());
     auto& animator = model.AddComponent<engine::Animator>();
     animator.controller = "EnemyHumanoid";
-    std::map<std::string, Transform*> animated = b.Skeleton(model.transform());
-    GameObject& lookAt = b.Child("LookAt", body.transform(), {0, 1.3f, 0});
+    p.animated = p.b.Skeleton(model.transform());
+    p.lookAt = &p.b.Child("LookAt", body.transform(), {0, 1.3f, 0});
+    p.body = &body;
+    p.animator = &animator;
+}
 
-    // The ragdoll.
-    GameObject& puppet = b.Child("Puppet", root.transform());
+// The ragdoll over the skeleton, the contacts of its bones and the attachment bones of the props.
+void BuildRagdoll(EnemyParts& p) {
+    GameObject& puppet = p.b.Child("Puppet", p.root.transform());
     puppet.SetLayer(RigLayers::kEnemy);
     HumanoidBuilder::RagdollOptions ro;
     ro.layer = RigLayers::kEnemy;
     ro.tag = RigLayers::kEnemyTag;
-    HumanoidBuilder::Bones bones = b.Ragdoll(puppet.transform(), ro);
+    p.bones = p.b.Ragdoll(puppet.transform(), ro);
     auto& ragdoll = puppet.AddComponent<engine::RagdollController>();
     auto& realBones = puppet.AddComponent<EnemyRealBoneRefs>();
-    for (size_t i = 0; i < bones.nodes.size(); ++i) {
-        ragdoll.bones.emplace_back(bones.bodies[i]);
-        ragdoll.targets.emplace_back(animated.at(rig.ragdoll[i].bone));
-        realBones.realBodyPuppetChildTrans.emplace_back(bones.nodes[i]);
-        AddBoneContacts(bones.nodes[i]->gameObject(), controller, b, rig.ragdoll[i]);
+    for (size_t i = 0; i < p.bones.nodes.size(); ++i) {
+        ragdoll.bones.emplace_back(p.bones.bodies[i]);
+        ragdoll.targets.emplace_back(p.animated.at(p.rig.ragdoll[i].bone));
+        realBones.realBodyPuppetChildTrans.emplace_back(p.bones.nodes[i]);
+        AddBoneContacts(p.bones.nodes[i]->gameObject(), p.controller, p.b, p.rig.ragdoll[i]);
     }
-    std::vector<Transform*> attachments = b.Attachments(bones);
+    std::vector<Transform*> attachments = p.b.Attachments(p.bones);
     attachments[7]->gameObject().SetTag(RigLayers::kRightHandTag);
     attachments[7]->gameObject().AddComponent<RightHandWeaponActivator>();
-    for (Transform* t : attachments) props.propRefs.emplace_back(t);
+    for (Transform* t : attachments) p.props.propRefs.emplace_back(t);
+    p.ragdoll = &ragdoll;
+    p.realBones = &realBones;
+}
 
-    // The body drawn over the ragdoll bones, and the looks PropActivator dresses it with.
-    GameObject& skinObject = b.Child("Skin", root.transform());
-    auto& skin = b.Body(skinObject, bones, {ContentMaterials::EnemyLook(rig.skins[kDefaultLook].name),
-                                            ContentMaterials::kSkin, ContentMaterials::kShoes});
+// The body drawn over the ragdoll bones, and the looks PropActivator dresses it with.
+void BuildSkin(EnemyParts& p) {
+    const RigDescription& rig = p.rig;
+    GameObject& skinObject = p.b.Child("Skin", p.root.transform());
+    auto& skin = p.b.Body(skinObject, p.bones, {ContentMaterials::EnemyLook(rig.skins[EnemyPrefab::kDefaultLook].name),
+                                                ContentMaterials::kSkin, ContentMaterials::kShoes});
     for (const auto& look : rig.skins) {
-        props.enemySkinMaterials.emplace_back(ContentMaterials::EnemyLook(look.name));
-        props.enemySkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(look.name));
+        p.props.enemySkinMaterials.emplace_back(ContentMaterials::EnemyLook(look.name));
+        p.props.enemySkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(look.name));
     }
-    props.enemySkinnedMeshRenderer = &skin;
-    fire.skinMesh = &skin;
-    fire.healthBar = &health;
-    fire.enemyController = &controller;
+    p.props.enemySkinnedMeshRenderer = &skin;
+    p.fire.skinMesh = &skin;
+    p.fire.healthBar = &p.health;
+    p.fire.enemyController = &p.controller;
+    p.skin = &skin;
+}
 
-    // Faces on the head: exactly one shows at a time.
-    const int head = rig.RagdollIndex("head");
-    GameObject& faces = b.Child("Faces", *bones.nodes[head]);
+// Faces on the head: exactly one shows at a time.
+void BuildFaces(EnemyParts& p) {
+    GameObject& faces = p.b.Child("Faces", p.Head());
     auto& faceManager = faces.AddComponent<EnemyFaceManager>();
-    for (size_t f = 0; f < rig.faces.size(); ++f) {
-        GameObject& face = b.Shapes("Face" + std::to_string(f) + "_" + rig.faces[f].name, faces.transform(),
-                                    rig.faces[f].shapes);
+    for (size_t f = 0; f < p.rig.faces.size(); ++f) {
+        GameObject& face = p.b.Shapes("Face" + std::to_string(f) + "_" + p.rig.faces[f].name, faces.transform(),
+                                      p.rig.faces[f].shapes);
         face.SetActive(f == 0);
         faceManager.Faces.emplace_back(&face);
     }
+    p.faceManager = &faceManager;
+}
 
-    // Per body part: pins, blood, grab handle, hold colliders, armour marker, flames, bee spot.
-    GameObject& holdRoot = b.Child("HoldPoints", root.transform());
-    GameObject& templates = b.Child("Templates", root.transform());
-    for (int p = 0; p < 6; ++p) {
-        const auto& part = rig.Part(p);
-        Transform& main = *bones.nodes[part.main];
-        Transform& hold = *bones.nodes[part.hold];
-
-        GameObject& pins = b.Child("Pins", main, rig.ragdoll[part.main].collider.center);
+// The pins of the pin power, three per body part, hidden until they strike.
+void BuildPins(EnemyParts& p) {
+    for (int part = 0; part < 6; ++part) {
+        const auto& desc = p.rig.Part(part);
+        GameObject& pins = p.b.Child("Pins", p.Bone(desc.main), p.rig.ragdoll[desc.main].collider.center);
         auto& pinRefs = pins.AddComponent<PinRefs>();
-        for (int k = 0; k < kPinsPerPart; ++k) pinRefs.pins.emplace_back(&Pin(b, pins.transform(), k));
-        controller.pinRefs.emplace_back(&pinRefs);
-        controller.puppetBones.emplace_back(bones.bodies[part.main]);
+        for (int k = 0; k < kPinsPerPart; ++k) pinRefs.pins.emplace_back(&Pin(p.b, pins.transform(), k));
+        p.controller.pinRefs.emplace_back(&pinRefs);
+        p.controller.puppetBones.emplace_back(p.bones.bodies[desc.main]);
+    }
+}
 
-        GameObject& blood = RigEffects::BloodBurst(scene, main, "CutBlood_" + part.name);
-        blood.transform().SetLocalPosition(rig.ragdoll[part.main].collider.center);
-        blood.SetActive(false);
-        controller.boneCutBloodParticles.emplace_back(&blood);
+// A kinematic grab handle jointed to a bone, switched off until a hold takes it.
+GameObject& Handle(EnemyParts& p, const std::string& name, int bone) {
+    GameObject& handle = p.b.Child(name, p.holdRoot->transform(), p.rig.ragdoll[bone].restPosition);
+    handle.SetLayer(RigLayers::kIgnoreRaycast);
+    auto& handleBody = handle.AddComponent<engine::Rigidbody>();
+    handleBody.SetIsKinematic(true);
+    handleBody.SetUseGravity(false);
+    handle.AddComponent<engine::FixedJoint>().connectedBody = p.bones.bodies[bone];
+    handle.SetActive(false);
+    return handle;
+}
 
-        GameObject& handle = b.Child("Hold_" + part.name, holdRoot.transform(), rig.ragdoll[part.hold].restPosition);
-        handle.SetLayer(RigLayers::kIgnoreRaycast);
-        auto& handleBody = handle.AddComponent<engine::Rigidbody>();
-        handleBody.SetIsKinematic(true);
-        handleBody.SetUseGravity(false);
-        auto& grip = handle.AddComponent<engine::FixedJoint>();
-        grip.connectedBody = bones.bodies[part.hold];
-        handle.SetActive(false);
-        controller.holdPoints.emplace_back(&handle.transform());
-        controller.ragollBodyPartForHold.emplace_back(&hold);
-
+// The holds: a handle and the colliders of each body part, and the chest handle of the neck hold.
+void BuildHolds(EnemyParts& p) {
+    for (int part = 0; part < 6; ++part) {
+        const auto& desc = p.rig.Part(part);
+        GameObject& handle = Handle(p, "Hold_" + desc.name, desc.hold);
+        p.controller.holdPoints.emplace_back(&handle.transform());
+        p.controller.ragollBodyPartForHold.emplace_back(&p.Bone(desc.hold));
         EnemyController::BodyPartColliders colliders;
-        for (int bone : part.bones) colliders.colliderRefs.emplace_back(bones.colliders[bone]);
-        controller.partCollidersForHoldControl.push_back(colliders);
+        for (int bone : desc.bones) colliders.colliderRefs.emplace_back(p.bones.colliders[bone]);
+        p.controller.partCollidersForHoldControl.push_back(colliders);
+    }
+    const int chest = p.rig.RagdollIndex("spine_02");
+    p.controller.chestTrans = p.bones.nodes[chest];
+    p.controller.chestHoldPoint = &Handle(p, "Hold_Chest", chest).transform();
+    p.controller.spineRbsForKnucklesAttack = {p.bones.bodies[0], p.bones.bodies[chest]};
+}
 
-        // The armour's weak spot: a target on the front of the part, shown when chosen.
-        static const std::vector<RigDescription::Shape> target = {
-            {{engine::PrimitiveType::Cylinder, {0.12f, 0.01f, 0.12f}, {0, 0, 0}, {90, 0, 0}, 0}, "Red"},
-            {{engine::PrimitiveType::Cylinder, {0.08f, 0.012f, 0.08f}, {0, 0, 0.001f}, {90, 0, 0}, 0}, "White"},
-            {{engine::PrimitiveType::Cylinder, {0.04f, 0.014f, 0.04f}, {0, 0, 0.002f}, {90, 0, 0}, 0}, "Red"}};
-        GameObject& marker = b.Shapes("HitMarker_" + part.name, main, target);
-        const auto& c = rig.ragdoll[part.main].collider;
+// Per body part: cut blood, the armour's weak-spot marker, flames and a bee landing spot.
+void BuildPartEffects(EnemyParts& p) {
+    // The armour's weak spot: a target on the front of the part, shown when chosen.
+    static const std::vector<RigDescription::Shape> target = {
+        {{engine::PrimitiveType::Cylinder, {0.12f, 0.01f, 0.12f}, {0, 0, 0}, {90, 0, 0}, 0}, "Red"},
+        {{engine::PrimitiveType::Cylinder, {0.08f, 0.012f, 0.08f}, {0, 0, 0.001f}, {90, 0, 0}, 0}, "White"},
+        {{engine::PrimitiveType::Cylinder, {0.04f, 0.014f, 0.04f}, {0, 0, 0.002f}, {90, 0, 0}, 0}, "Red"}};
+    engine::Scene& scene = p.root.scene();
+    for (int part = 0; part < 6; ++part) {
+        const auto& desc = p.rig.Part(part);
+        Transform& main = p.Bone(desc.main);
+        const auto& c = p.rig.ragdoll[desc.main].collider;
+
+        GameObject& blood = RigEffects::BloodBurst(scene, main, "CutBlood_" + desc.name);
+        blood.transform().SetLocalPosition(c.center);
+        blood.SetActive(false);
+        p.controller.boneCutBloodParticles.emplace_back(&blood);
+
+        GameObject& marker = p.b.Shapes("HitMarker_" + desc.name, main, target);
         float front = c.type == RigDescription::ColliderType::Box ? c.size.z * 0.5f : c.radius;
         marker.transform().SetLocalPosition(c.center + Vector3(0, 0, front + 0.01f));
         marker.SetActive(false);
-        controller.tapHitMarkForArmourEnemy.emplace_back(&marker);
+        p.controller.tapHitMarkForArmourEnemy.emplace_back(&marker);
 
         GameObject& flames = RigEffects::Flames(scene, main);
-        flames.transform().SetLocalPosition(rig.ragdoll[part.main].collider.center);
+        flames.transform().SetLocalPosition(c.center);
         FireParticleHandler::ParticleRefs flameRefs;
         flameRefs.fireParticle.emplace_back(flames.GetComponent<engine::ParticleSystem>());
-        fire.particleRefs.push_back(flameRefs);
-        bees.beeRefs.emplace_back(BeeSpot(b, main, rig.ragdoll[part.main].collider.center + Vector3(0.05f, 0.04f, 0.1f)).transform());
+        p.fire.particleRefs.push_back(flameRefs);
+        p.bees.beeRefs.emplace_back(BeeSpot(p.b, main, c.center + Vector3(0.05f, 0.04f, 0.1f)).transform());
     }
+}
 
-    // The neck hold pulls the chest.
-    const int chest = rig.RagdollIndex("spine_02");
-    controller.chestTrans = bones.nodes[chest];
-    GameObject& chestHandle = b.Child("Hold_Chest", holdRoot.transform(), rig.ragdoll[chest].restPosition);
-    chestHandle.SetLayer(RigLayers::kIgnoreRaycast);
-    auto& chestBody = chestHandle.AddComponent<engine::Rigidbody>();
-    chestBody.SetIsKinematic(true);
-    chestBody.SetUseGravity(false);
-    chestHandle.AddComponent<engine::FixedJoint>().connectedBody = bones.bodies[chest];
-    chestHandle.SetActive(false);
-    controller.chestHoldPoint = &chestHandle.transform();
-    controller.spineRbsForKnucklesAttack = {bones.bodies[0], bones.bodies[chest]};
-
-    // Effects shown on the head while held or choked.
-    GameObject& sweat = b.Child("HoldHeadParticle", *bones.nodes[head], {0, 0.2f, 0});
+// Effects shown on the head while held or choked.
+void BuildHeadEffects(EnemyParts& p) {
+    GameObject& sweat = p.b.Child("HoldHeadParticle", p.Head(), {0, 0.2f, 0});
     RigEffects::AddLoop(sweat, engine::Color(0.6f, 0.85f, 1, 1), 12, 1.2f, 0.05f, 0.5f, 1, 20);
     sweat.SetActive(false);
-    controller.HoldHeadParticle = &sweat;
-    GameObject& choke = b.Child("ChokeRedEffect", *bones.nodes[head], {0, 0.13f, 0});
+    p.controller.HoldHeadParticle = &sweat;
+    GameObject& choke = p.b.Child("ChokeRedEffect", p.Head(), {0, 0.13f, 0});
     auto& chokeGlow = choke.AddComponent<engine::MeshRenderer>();
     chokeGlow.mesh = engine::PrimitiveType::Sphere;
     chokeGlow.size = Vector3(0.345f);
     chokeGlow.SetSharedMaterial(engine::MaterialRef(ContentMaterials::Palette("Red")));
     choke.SetActive(false);
-    controller.chokeRedEffect = &choke;
+    p.controller.chokeRedEffect = &choke;
+}
 
-    // Templates spawned as copies; they play once and clean up after themselves.
-    templates.SetActive(false);
+// Templates spawned as copies; they play once and clean up after themselves.
+void BuildEffectTemplates(EnemyParts& p) {
+    HumanoidBuilder& b = p.b;
+    p.templates->SetActive(false);
     // The knuckle copy is made under its template's parent, so that parent must stay switched on.
-    GameObject& knuckle = b.Child("KnuckleParticle", root.transform());
+    GameObject& knuckle = b.Child("KnuckleParticle", p.root.transform());
     RigEffects::AddBurst(knuckle, {engine::Color(1, 0.95f, 0.6f, 1), 24, 3, 0.1f, 0.4f, 0, 0.05f});
     knuckle.SetActive(false);
-    GameObject& knife = b.Child("KnifeAttackParticle", templates.transform());
+    GameObject& knife = b.Child("KnifeAttackParticle", p.templates->transform());
     RigEffects::AddBurst(knife, {engine::Color(0.8f, 0.02f, 0.02f, 1), 36, 4, 0.06f, 0.5f, 1.2f, 0.03f});
-    GameObject& hammer = b.Child("HammerParticleEffect", templates.transform());
+    GameObject& hammer = b.Child("HammerParticleEffect", p.templates->transform());
     RigEffects::AddBurst(hammer, {engine::Color(0.85f, 0.8f, 0.7f, 1), 30, 2.5f, 0.14f, 0.6f, 0.3f, 0.1f});
-    GameObject& soul = b.Child("SoulParticle", templates.transform());
+    GameObject& soul = b.Child("SoulParticle", p.templates->transform());
     auto& soulOrb = soul.AddComponent<engine::MeshRenderer>();
     soulOrb.mesh = engine::PrimitiveType::Sphere;
     soulOrb.size = Vector3(0.18f);
     soulOrb.SetSharedMaterial(engine::MaterialRef(ContentMaterials::Palette("EyeWhite")));
     // A glowing orb that rises in a puff and is gone (copy and all) once the puff has played.
     RigEffects::AddBurst(soul, {engine::Color(0.4f, 0.95f, 1, 1), 30, 1.2f, 0.08f, 1.2f, -0.5f, 0.1f});
-    controller.KnuckleParticle = &knuckle;
-    controller.knifeAttackParticle = &knife;
-    controller.hammerParticleEffect = &hammer;
-    controller.SoulParticle = &soul;
+    p.controller.KnuckleParticle = &knuckle;
+    p.controller.knifeAttackParticle = &knife;
+    p.controller.hammerParticleEffect = &hammer;
+    p.controller.SoulParticle = &soul;
+}
 
-    // Boards over the head: the armour taunt with its emojis, and the shooter's timer.
+// Boards over the head: the armour taunt with its emojis, and the shooter's timer.
+void BuildBoards(EnemyParts& p) {
+    HumanoidBuilder& b = p.b;
     // Read at fighting distance (some 20 units away): about 25 pixels of text on a phone screen.
-    GameObject& armour = Board(b, "ArmourBoard", body.transform(), {0, 2.4f, 0}, {220, 70}, "ARMOUR!", 0.012f);
+    GameObject& armour = Board(b, "ArmourBoard", p.body->transform(), {0, 2.4f, 0}, {220, 70}, "ARMOUR!", 0.012f);
     auto& emoji = armour.AddComponent<RandomEmoji>();
     static const char* faces_[] = {"HA HA", ":P", "NOPE", "LOL"};
     for (int e = 0; e < 4; ++e) {
@@ -426,10 +472,10 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
         emoji.Emojis.emplace_back(&em);
     }
     armour.SetActive(false);
-    controller.armourCanvas = &armour;
-    controller.randomEmoji = &emoji;
+    p.controller.armourCanvas = &armour;
+    p.controller.randomEmoji = &emoji;
 
-    GameObject& timer = Board(b, "ShootTimerBoard", body.transform(), {0, 2.1f, 0}, {200, 36}, "");
+    GameObject& timer = Board(b, "ShootTimerBoard", p.body->transform(), {0, 2.1f, 0}, {200, 36}, "");
     GameObject& fill = UiChild(b, "Fill", timer.transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
     auto& fillImage = fill.AddComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
@@ -438,18 +484,20 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     fillImage.color = engine::Color(0.95f, 0.2f, 0.15f, 1);
     fillImage.raycastTarget = false;
     timer.SetActive(false);
-    controller.shootTimerCanvasObj = &timer.transform();
-    controller.shootTimerSlider = &fillImage;
+    p.controller.shootTimerCanvasObj = &timer.transform();
+    p.controller.shootTimerSlider = &fillImage;
+}
 
-    // The shooter's gun in the right hand, with its muzzle flash.
+// The shooter's gun in the right hand, with its muzzle flash.
+void BuildGun(EnemyParts& p) {
     static const std::vector<RigDescription::Shape> gunShapes = {
         {{engine::PrimitiveType::Box, {0.04f, 0.1f, 0.05f}, {0, -0.07f, 0.02f}, {0, 0, 0}, 0}, "Black"},
         {{engine::PrimitiveType::Box, {0.05f, 0.06f, 0.26f}, {0, -0.01f, 0.12f}, {0, 0, 0}, 0}, "DarkSteel"},
     };
     const int rightHand = 7;
-    GameObject& gun = b.Shapes("Gun", *bones.nodes[rightHand], gunShapes);
+    GameObject& gun = p.b.Shapes("Gun", p.Bone(rightHand), gunShapes);
     gun.transform().SetLocalPosition({0, -0.05f, 0});
-    GameObject& muzzle = b.Child("Muzzle", gun.transform(), {0, -0.01f, 0.27f});
+    GameObject& muzzle = p.b.Child("Muzzle", gun.transform(), {0, -0.01f, 0.27f});
     auto& flash = RigEffects::AddBurst(muzzle, {engine::Color(1, 0.85f, 0.3f, 1), 20, 3, 0.1f, 0.15f, 0, 0.02f});
     flash.playOnAwake = false;
     flash.stopAction = engine::ParticleSystem::StopAction::None;
@@ -457,27 +505,66 @@ void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
     EnemyController::ShooterWeaponVariables weapon;
     weapon.weaponName = "Gun";
     weapon.weponObj = &gun;
-    weapon.timeToShoot = kTimeToShoot;
-    controller.shooterWeaponVariables = {weapon};
-    controller.gunShootMuzzleParticle = &flash;
+    weapon.timeToShoot = EnemyPrefab::kTimeToShoot;
+    p.controller.shooterWeaponVariables = {weapon};
+    p.controller.gunShootMuzzleParticle = &flash;
+}
 
-    // The cut bodies, built ahead so a cut only poses and shows one.
-    GameObject& cuts = b.Child("CutBodies", root.transform());
-    auto& cutHandler = cuts.AddComponent<CutEnemyHandler>();
-    BuildCutBodies(b, cutHandler, rig);
+// The cut bodies, built ahead so a cut only poses and shows one.
+void BuildCuts(EnemyParts& p) {
+    GameObject& cuts = p.b.Child("CutBodies", p.root.transform());
+    p.cutHandler = &cuts.AddComponent<CutEnemyHandler>();
+    BuildCutBodies(p.b, *p.cutHandler, p.rig);
+}
 
-    controller.ragdollController = &ragdoll;
-    controller.enemyAnimator = &animator;
-    controller.healthHandler = &health;
-    controller.skinMeshRenderer = &skin;
-    root.AddComponent<HitFlash>().renderers = {&skin};
-    controller.lookAtTrans = &lookAt.transform();
-    controller.enemyCutHandler = &cutHandler;
-    controller.enemyRbTrans = &body.transform();
-    controller.propActivator = &props;
-    controller.fireParticleHandler = &fire;
-    controller.beeReferences = &bees;
-    controller.enemyFaceManager = &faceManager;
-    controller.enemyRealBoneRefs = &realBones;
-    controller.enemySound = &sound;
+// The controller's references to the rest of the rig.
+void WireController(EnemyParts& p) {
+    EnemyController& controller = p.controller;
+    controller.ragdollController = p.ragdoll;
+    controller.enemyAnimator = p.animator;
+    controller.healthHandler = &p.health;
+    controller.skinMeshRenderer = p.skin;
+    p.root.AddComponent<HitFlash>().renderers = {p.skin};
+    controller.lookAtTrans = &p.lookAt->transform();
+    controller.enemyCutHandler = p.cutHandler;
+    controller.enemyRbTrans = &p.body->transform();
+    controller.propActivator = &p.props;
+    controller.fireParticleHandler = &p.fire;
+    controller.beeReferences = &p.bees;
+    controller.enemyFaceManager = p.faceManager;
+    controller.enemyRealBoneRefs = p.realBones;
+    controller.enemySound = &p.sound;
+}
+
+}  // namespace
+
+void EnemyPrefab::Build(GameObject& root, const RigDescription& rig) {
+    HumanoidBuilder b(rig, root.scene());
+    root.SetTag(RigLayers::kEnemyTag);
+    root.SetLayer(RigLayers::kEnemy);
+    auto& controller = root.AddComponent<EnemyController>();
+    auto& props = root.AddComponent<PropActivator>();
+    auto& health = root.AddComponent<HealthBarHandler>();
+    auto& voice = root.AddComponent<engine::AudioSource>();
+    voice.playOnAwake = false;
+    auto& sound = root.AddComponent<EnemySound>();
+    auto& fire = root.AddComponent<FireParticleHandler>();
+    auto& bees = root.AddComponent<BeeReferences>();
+    EnemyParts p{root, rig, b, controller, props, health, sound, fire, bees};
+    SetVoice(p, voice);
+    BuildBody(p);
+    BuildRagdoll(p);
+    BuildSkin(p);
+    BuildFaces(p);
+    p.holdRoot = &b.Child("HoldPoints", root.transform());
+    p.templates = &b.Child("Templates", root.transform());
+    BuildPins(p);
+    BuildHolds(p);
+    BuildPartEffects(p);
+    BuildHeadEffects(p);
+    BuildEffectTemplates(p);
+    BuildBoards(p);
+    BuildGun(p);
+    BuildCuts(p);
+    WireController(p);
 }

@@ -272,6 +272,34 @@ void ParseDoll(RigDescription& d, const json& doc) {
     if (d.dollSkins.size() < 10) Fail("the doll needs 6 legendary and at least 4 rare skins");
 }
 
+void ParseEnemySounds(RigDescription& d, const json& doc) {
+    const std::string where = "enemySounds";
+    const json& s = Need(doc, "enemySounds", "document");
+    auto one = [&](const char* key) {
+        const json& v = Need(s, key, where);
+        if (!v.is_string() || v.get<std::string>().empty()) Fail(where + ": \"" + key + "\" must name a clip");
+        return v.get<std::string>();
+    };
+    auto list = [&](const char* key) {
+        const json& v = Need(s, key, where);
+        if (!v.is_array() || v.empty()) Fail(where + ": \"" + key + "\" must be a list of clip names");
+        std::vector<std::string> out;
+        for (auto& e : v) {
+            if (!e.is_string() || e.get<std::string>().empty()) Fail(where + ": \"" + key + "\" must list clip names");
+            out.push_back(e.get<std::string>());
+        }
+        return out;
+    };
+    RigDescription::EnemySounds& out = d.enemySounds;
+    out.chokeSound = one("chokeSound");
+    out.thudSound = one("thudSound");
+    out.dieSound = one("dieSound");
+    out.screamSound = one("screamSound");
+    out.stabHurtSounds = list("stabHurtSounds");
+    out.holdSounds = list("holdSounds");
+    out.laughSounds = list("laughSounds");
+}
+
 }  // namespace
 
 RigDescription RigDescription::Parse(const json& doc) {
@@ -286,6 +314,7 @@ RigDescription RigDescription::Parse(const json& doc) {
         ParseBodyPartsAndCuts(d, doc);
         ParseEnemyLooks(d, doc);
         ParseDoll(d, doc);
+        ParseEnemySounds(d, doc);
     } catch (const json::exception& e) {
         Fail(e.what());
     }

@@ -78,6 +78,11 @@ public:
         engine::Color body, head;
         std::vector<std::string> props;
     };
+    // The enemy's voice (EnemySound): clip names of content/sounds.
+    struct EnemySounds {
+        std::string chokeSound, thudSound, dieSound, screamSound;
+        std::vector<std::string> stabHurtSounds, holdSounds, laughSounds;
+    };
 
     std::vector<SkeletonBone> skeleton;
     std::vector<RagdollBone> ragdoll;
@@ -91,6 +96,7 @@ public:
     std::vector<Face> faces;
     std::vector<DollSkin> dollSkins;
     std::map<std::string, std::vector<Shape>> dollProps;
+    EnemySounds enemySounds;
 
     // Throws RigDescriptionError naming the problem (unknown bone, list in the wrong order...).
     static RigDescription Parse(const nlohmann::json& document);

@@ -447,6 +447,8 @@ TEST(RigDescriptionTest, BrokenDescriptionsAreRejectedWithTheProblemNamed) {
         {"bone in both halves", [](auto& d) { d["cuts"][2]["partOne"] = {"hand_l"}; }, "in both halves"},
         {"missing look", [](auto& d) { d["skins"].erase(12); }, "13 enemy looks"},
         {"unknown colour", [](auto& d) { d["faces"][0]["shapes"][0]["color"] = "Mauve"; }, "colour 'Mauve'"},
+        {"voice without clips", [](auto& d) { d["enemySounds"]["holdSounds"] = nlohmann::json::array(); },
+         "\"holdSounds\" must be a list of clip names"},
         {"not an object", [](auto& d) { d = nlohmann::json::array(); }, "must be an object"},
     };
     for (const auto& c : cases) {
