@@ -1,36 +1,106 @@
 #pragma once
-// The services layer's ads. There is no ad mediation service on this platform yet, so no
-// interstitial is ever loaded: a request only arms the first-request rule and runs its action.
-// A rewarded request completes at once with `offlineRewardedResult`, so rewards can be played
-// through. The remove-ads purchase is stored under the data store's key scheme ("ADSSHOW"
-// followed by the version digit), where the full data store will find it.
+// AdsManager: the services layer's ads. It starts the ad mediation service, keeps one
+// interstitial and one rewarded ad loaded, paces interstitials in real time (the interval, the
+// first-interstitial rule, the debug overrides), pauses the game while an ad is on screen,
+// shows the banner with its remove-ads button, counts shown ads and batches small revenues.
+// The first interstitial request after start is never served; the remove-ads purchase ("ADSSHOW"
+// = 0) stops interstitials and the banner for good, rewarded ads stay.
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/AdMediation.h"
+#include "services/QZConfig.h"
+
+namespace engine {
+class Button;
+class Image;
+}  // namespace engine
 
 class AdsManager : public engine::Component {
     COMPONENT(AdsManager)
 public:
-    static constexpr const char* kAdsShowKey = "ADSSHOW1";
+    enum class BooleanOverride { NoOverride = 0, True = 1, False = 2 };
 
-    bool offlineRewardedResult = true;  // what a rewarded request reports without an ad service
+    static constexpr double kRevenueThreshold = 0.0001;
+    static constexpr float kLoadRetrySeconds = 2;
 
-    // True when an ad will be shown; otherwise the action has already run.
+    std::string DATA_PRIVACY_URL;
+    engine::Ref<engine::GameObject> iInterstitial;  // covers the screen while a delayed interstitial waits
+    engine::Ref<engine::Image> iBanner;             // the banner's background
+    engine::Ref<engine::Button> bRemoveAds;
+
+    float delayInterstitialOverride = -1;
+    BooleanOverride rewardedResetDelayOverride = BooleanOverride::NoOverride;
+    BooleanOverride useCustomFirstInterDelayOverride = BooleanOverride::NoOverride;
+    float customFirstInterDelayOverride = -1;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
     bool ShowInterstitial(std::function<void()> action = {}, float delay = -1, bool ignoreDelay = false);
-    // Calls action with whether the reward was earned; true when an ad is shown.
     bool ShowRewarded(std::function<void(bool)> action);
     bool IsInterstitialAdReady(bool ignoreDelay = false) const;
-    bool IsRewardedAdReady() const { return false; }
-
-    // Ads are still shown: the remove-ads product has not been bought.
+    bool IsRewardedAdReady() const;
+    bool IsRewardBasedVideo() const { return IsRewardedAdReady(); }
     bool IsAdsShow() const;
-    // The remove-ads purchase: interstitials and banners stop for good.
     void BuyAdsShow();
+    void HideBanner(bool hide);
+    bool IsInterstitialOrRewardedVisible() const { return _interstitialVisible || _rewardedVisible; }
+    float GetInterstitialDelay() const;
+    void ResetInterstitialDelay();
+    void DisplayGDPR();
+    float delayInterstitial() const { return _delayInterstitial; }
+    BooleanOverride bannerTransparencyOverride() const { return _bannerTransparencyOverride; }
+    void SetBannerTransparencyOverride(BooleanOverride o);
+
+    const QZConfig& config() const { return config_; }
+    QZConfig& config() { return config_; }
+    bool bannerShown() const;
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
 
 private:
-    bool canDisplayInterstitial_ = false;  // the first request after start is never served
+    engine::AdMediation* Mediation() const;
+    void OnMediationInitialized();
+    void SetupBanner();
+    void SetupInterstitial();
+    void SetupRewarded();
+    void _ShowInterstitial();
+    void LoadLater(engine::AdMediation::Format format);
+    void OnLoadFailed(engine::AdMediation::Format format);
+    void OnDisplayed(engine::AdMediation::Format format);
+    void OnHidden(engine::AdMediation::Format format);
+    void OnRevenue(const engine::AdMediation::Revenue& revenue);
+    void Pause();
+    void Resume();
+    bool FirstInterstitialMode() const;
+    void ApplyBannerBackground();
+    void BuildOverlay();
+    void Error(const std::string& line) const;
+
+    QZConfig config_;
+    bool _rewardedVisible = false;
+    bool _interstitialVisible = false;
+    std::function<void(bool)> _aRewarded;
+    std::function<void()> _aInterstitial;
+    bool _finishRewarded = false;
+    float _delayInterstitial = 0;
+    BooleanOverride _bannerTransparencyOverride = BooleanOverride::NoOverride;
+    bool _isEnableRewarded = false;
+    bool _isEnableInterstitial = false;
+    bool _isEnableBanner = false;
+    bool _canDisplayInterstitial = false;
+    float _onDisplayTimeScale = 1;
+    bool paused_ = false;
+    std::map<std::string, double> _tooSmallRevenuesRR;
+    // Loads waiting for their retry, in real seconds.
+    float interstitialRetry_ = -1, rewardedRetry_ = -1;
+    engine::Ref<engine::GameObject> overlayRoot_;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// The services layer's in-app purchases. There is no store service on this platform yet, so the
-// store never initializes and every purchase is refused with a log line (nothing is charged).
-// Listeners, product checks and held-back purchases work already: a completed purchase
-// (`ProcessPurchase`) that finds no listener is delivered to the first one registered later.
+// InAppManager: the services layer's in-app purchases. It connects to the store, declares the
+// configured products, buys them on request and hands each completed purchase to the listeners
+// of its product. A purchase that arrives while nobody listens is held back and delivered to the
+// first listener registered later. Identifiers with capitals are never declared.
 
 #include <functional>
 #include <map>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/platform/InAppStore.h"
 
 class InAppManager : public engine::Component {
     COMPONENT(InAppManager)
@@ -24,29 +26,42 @@ public:
             VISIT(v, isConsumable);
         }
     };
+    using ListenerId = int;
 
-    // Configuration: the remove-ads product identifier (empty = none) and further products.
+    // Configuration (from the services configuration when there is one).
     std::string InAppRemoveAds;
     std::vector<CustomInapp> CustomInapps;
     bool InappDebug = true;
+    engine::Event OnIAPInit;
+
+    void Awake() override;
+    void Start() override;
 
     void BuyProductIDAdsRemove();
     void BuyProductID(const std::string& productId);
-    // A completed purchase of the store: tells its listeners, or holds it back for the first one.
-    void ProcessPurchase(const std::string& productId);
+    // A pending order of the store: reported, delivered (or held back), confirmed.
+    void ProcessPurchase(const engine::InAppStore::Product& product);
+    void OnPurchaseFailed(const std::string& productId, const std::string& reason);
 
-    void AddListener(const std::string& productId, std::function<void()> onPurchase);
-    void RemoveAllListener(const std::string& productId);
-    bool HasListener(const std::string& productId) const;
+    ListenerId AddListener(const std::string& productId, std::function<void()> onPurchase);
+    // purchaseSucceeded false registers onPurchase as a failure listener.
+    ListenerId AddListener(const std::string& productId, std::function<void()> onPurchase, bool purchaseSucceeded);
+    ListenerId AddListenerOnFailed(const std::string& productId, std::function<void(const std::string&)> onFailed);
+    void RemoveListener(const std::string& productId, ListenerId id);
+    void RemoveListenerOnFailed(const std::string& productId, ListenerId id);
+    void RemoveAllListener(const std::string& productId, bool purchaseSucceeded = true);
+    void RemoveAllListenersOnFailed(const std::string& productId);
+    bool HasListener(const std::string& productId, bool purchaseSucceeded = true) const;
     bool IsProductIdValid(const std::string& productId) const;
-    bool IsInitialized() const { return initState_ == InitState::InitSuccessful; }
+    bool IsInitialized() const { return store_ && initState_ == InitState::InitSuccessful; }
     InitState initState() const { return initState_; }
-    // The products declared to the store: identifiers with capitals are left out.
-    std::vector<std::string> GetProductsList() const;
-    // Calls action with whether the store initialized, now or once it has tried.
+    const engine::InAppStore::Product* GetProductById(const std::string& productId) const;
+    std::string GetProductPrice(const std::string& productId) const;
+    void RestorePurchases();
     void OnIAPInitHandling(std::function<void(bool)> action, bool executeIfAlreadyInit = true);
-
-    void Start() override;
+    void UnsubscribeToOnIAPInit();
+    // The products declared to the store: identifiers with capitals are left out.
+    std::vector<engine::InAppStore::ProductDefinition> GetProductsList() const;
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
@@ -54,10 +69,16 @@ public:
 private:
     void Debug(const std::string& line) const;
     void Error(const std::string& line) const;
+    void InitializeStore();
     void FinishInit(bool success, const std::string& error = {});
 
-    std::map<std::string, std::vector<std::function<void()>>> onPurchased_;
-    std::vector<std::string> missingKeyPurchases_;
-    std::vector<std::function<void(bool)>> onIAPInitTried_;
+    template <class F>
+    using Listeners = std::vector<std::pair<ListenerId, F>>;
+    std::map<std::string, Listeners<std::function<void()>>> _onPurchased;
+    std::map<std::string, Listeners<std::function<void(const std::string&)>>> _onPurchaseFailed;
+    std::vector<std::string> _missingKeyPurchases;
+    std::vector<std::function<void(bool)>> _onIAPInitTried;
+    engine::InAppStore* store_ = nullptr;
     InitState initState_ = InitState::NotInit;
+    ListenerId nextId_ = 1;
 };

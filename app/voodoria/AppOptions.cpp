@@ -21,11 +21,16 @@ const char* AppOptions::Usage() {
     return "usage: voodoria [--data-dir DIR] [--headless] [--frames N] [--autoplay] [--levels N]\n"
            "                [--seed S] [--screenshot FILE.png] [--summary FILE|-] [--input FILE]\n"
            "                [--width W --height H] [--check-content] [--log-level LEVEL|CATEGORY=LEVEL,...]\n"
+           "                [--ads local|none|fail]\n"
            "  --check-content  load every scene and prefab strictly, print each problem with its\n"
            "                   file, object and key, exit 2 if there is any (0 when all is sound)\n"
            "  --log-level  which log lines reach stderr: debug, info (the default), warning, error or\n"
            "               silent, for every category or per category (core, physics, anim, render,\n"
-           "               ui, audio, platform, game, services), e.g. --log-level warning,game=info\n";
+           "               ui, audio, platform, game, services), e.g. --log-level warning,game=info\n"
+           "  --ads local  sample ads from the local test ad service (the default): an overlay with a\n"
+           "               countdown and a close button; under --autoplay ads close after the countdown\n"
+           "  --ads none   no ad is ever available (no fill): rewarded ads report failure at once\n"
+           "  --ads fail   ads load but every display fails\n";
 }
 
 bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
@@ -84,6 +89,11 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
         } else if (a == "--input") {
             if (!value(v)) return false;
             out.input = v;
+        } else if (a == "--ads") {
+            if (!value(v)) return false;
+            if (v != "local" && v != "none" && v != "fail")
+                return error = "--ads takes local, none or fail, not '" + v + "'", false;
+            out.ads = v;
         } else {
             error = "unknown option '" + a + "'";
             return false;

@@ -17,6 +17,7 @@ struct AppOptions {
     std::optional<std::string> screenshot;
     std::optional<std::string> summary;  // a path, or "-" for stdout
     std::optional<std::string> input;
+    std::string ads = "local";  // the ad service: local, none or fail
     int width = 540;
     int height = 960;
     std::optional<std::string> logLevel;  // "warning", or per category "physics=debug,ui=error"

@@ -26,9 +26,11 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
+#include "engine/platform/PlatformServices.h"
 #include "game/rigs/ContentCheck.h"
 #include "game/rigs/ContentPrefabs.h"
-#include "services/QZManager.h"
+#include "services/LocalAdMediation.h"
+#include "services/QZBootstrap.h"
 
 namespace {
 
@@ -150,8 +152,14 @@ int main(int argc, char** argv) {
         if (opt.autoplay) runtime.system<Autoplayer>();
 
         RegisterScenes(runtime);
-        // The services entry lives for the whole run, beside every scene.
-        runtime.persistentScene().CreateGameObject("QZManager").AddComponent<QZManager>();
+        // The services layer lives for the whole run, beside every scene.
+        LocalAdMediation::Options ads;
+        ads.mode = opt.ads == "none" ? LocalAdMediation::Mode::NoFill
+                   : opt.ads == "fail" ? LocalAdMediation::Mode::Fail
+                                       : LocalAdMediation::Mode::Local;
+        ads.autoClose = opt.autoplay;
+        runtime.system<engine::PlatformServices>().SetAds(std::make_unique<LocalAdMediation>(runtime, ads));
+        QZBootstrap::Spawn(runtime);
         run->stats = std::make_unique<RunStats>(runtime, opt.autoplay);
         runtime.LoadSceneNow(0);
 #ifdef __EMSCRIPTEN__

@@ -1,19 +1,39 @@
 #pragma once
-// The game's entry for interstitial and rewarded ads. Until the services layer serves real ads,
-// a rewarded ad completes at once with success, so rewards can be played through.
+// The game's entry for interstitial and rewarded ads. One instance for the whole run. The
+// services layer decides whether an ad is shown; a reward is granted only when a rewarded ad
+// was watched to the end.
+
+#include <string>
+#include <vector>
 
 #include "engine/core/SceneInstance.h"
+
+class AdsManager;
 
 class AdManager : public engine::SceneInstance<AdManager> {
     COMPONENT(AdManager)
 public:
+
     int rewardId = 0;
     bool askForFeedback = true;
-    int interstitialRequests = 0;
+    std::vector<std::string> dataTexts;
+    int interstitialRequests = 0;  // requests made this run (shown or not)
 
+    void Awake() override;
+    void Start() override;
     void ShowInterstitialAd(bool atGameOver = false);
     void ShowRewardAd(int rewardId);
+    void ShowBanner() {}
+    void ResetIntTimer() {}
+    void ResetRewardTimer() {}
+    void UpdateVariables() {}
+
+    // The remove-ads product identifier (from the services configuration).
+    std::string RemoveAdsProductId() const;
 
     void Fields(engine::FieldVisitor& v) override;
     void Methods(engine::MethodList& m) override;
+
+private:
+    AdsManager* Ads() const;
 };

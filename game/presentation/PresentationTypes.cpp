@@ -2,7 +2,9 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/presentation/AdManager.h"
+#include "game/presentation/AnalyticsManager.h"
 #include "game/presentation/AnimationCalls.h"
+#include "game/presentation/CheckInternetStatus.h"
 #include "game/presentation/BackgroundScroller.h"
 #include "game/presentation/CameraShake.h"
 #include "game/presentation/FPSDisplay.h"
@@ -27,4 +29,6 @@ void RegisterPresentationTypes(engine::TypeRegistry& types) {
     types.Register<RateusManager>();
     types.Register<MusicPlayer>();
     types.Register<CameraShake>();
+    types.Register<AnalyticsManager>();
+    types.Register<CheckInternetStatus>();
 }

@@ -19,6 +19,7 @@
 #include "game/powers/PowerOrderManager.h"
 #include "game/presentation/SoundManager.h"
 #include "services/AdsManager.h"
+#include "services/I18nManager.h"
 #include "services/InAppManager.h"
 #include "services/QZManager.h"
 #include "services/SettingManager.h"
@@ -100,9 +101,9 @@ void UIManager::Start() {
     SetMergedPowerVersion();
     UpdateSettingButton();
     UpdateLevelProgress();
-    std::string caption = levelType == LevelType::Bonus ? "BONUS LEVEL"
-                          : levelType == LevelType::Fun ? "FUN LEVEL"
-                                                        : "LEVEL " + std::to_string(LevelNumber());
+    std::string caption = levelType == LevelType::Bonus ? I18nManager::Translate("BONUS LEVEL")
+                          : levelType == LevelType::Fun ? I18nManager::Translate("FUN LEVEL")
+                                                        : I18nManager::Translate("LEVEL {0}", {std::to_string(LevelNumber())});
     for (auto& t : levelNumberTexts)
         if (t) t->text = caption;
     AdsManager* ads = Service<AdsManager>(runtime());
@@ -403,7 +404,14 @@ engine::Routine UIManager::SetShopControlBool(bool active) {
 }
 
 void UIManager::ClickOnSettingButton() {
-    if (SettingManager* settings = Service<SettingManager>(runtime())) settings->Show();
+    // The window's sound and vibration switches go through the game, so the top bar follows.
+    engine::Ref<GameManager> gm = GameManager::instance;
+    if (SettingManager* settings = Service<SettingManager>(runtime()))
+        settings->Show([gm](const std::string& setting) {
+            if (!gm) return;
+            if (setting == "sound") gm->ToggleSound();
+            if (setting == "vibration") gm->ToggleVibration();
+        });
 }
 
 void UIManager::ClickOnRemoveAds() {

@@ -115,8 +115,14 @@ TEST(GameRun, SameSeedRunsAgree) {
     ASSERT_TRUE(first.is_object());
     EXPECT_GT(first["kills"].get<int>(), 0);
     EXPECT_EQ(WithoutWallTime(first), WithoutWallTime(second));
-    for (const char* file : {"gmD", "puD", "tuD", "prefs.json"})
-        EXPECT_EQ(ReadAll(a.path / file), ReadAll(b.path / file)) << file;
+    for (const char* file : {"gmD", "puD", "tuD"}) EXPECT_EQ(ReadAll(a.path / file), ReadAll(b.path / file)) << file;
+    // The preferences agree but for the first-run time, a clock reading.
+    auto prefs = [](const fs::path& dir) {
+        nlohmann::json j = nlohmann::json::parse(ReadAll(dir / "prefs.json"));
+        j["string"].erase("TIMESTAMP1");
+        return j;
+    };
+    EXPECT_EQ(prefs(a.path), prefs(b.path));
 }
 
 // A broken scene list stops the game with one line naming it, not a crash.

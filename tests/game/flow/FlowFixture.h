@@ -27,6 +27,9 @@
 #include "game/powers/PowerOrderManager.h"
 #include "game/powers/PowerUpgradeManager.h"
 #include "game/presentation/AdManager.h"
+#include "engine/platform/PlatformServices.h"
+#include "services/AdsManager.h"
+#include "tests/services/FakeAdMediation.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/UIManager.h"
 
@@ -97,6 +100,7 @@ public:
     TempDir dir;
     engine::Runtime runtime;
     LevelConfig config;
+    servicestest::FakeAdMediation* ads = nullptr;
 
     FlowWorld() : runtime(Options(dir.path)) {
         runtime.log().SetEchoLevel(engine::Log::Level::Error);
@@ -105,6 +109,12 @@ public:
             loader.finalLevelOrder.assign(LevelLoader::kLevelCount + 1, kLevel);
         });
         runtime.sceneManager().Register(kLevel, "Level", [this](engine::Scene& s) { BuildLevel(s); });
+        // Rewarded ads are watched to the end at once, so rewards can be played through.
+        auto fake = std::make_unique<servicestest::FakeAdMediation>();
+        fake->finishAtOnce = true;
+        ads = fake.get();
+        runtime.system<engine::PlatformServices>().SetAds(std::move(fake));
+        runtime.persistentScene().CreateGameObject("AdsManager").AddComponent<AdsManager>();
         for (const char* clip : {"CurrentLevelBar", "GemTextReward", "Out", "PowerUnlock", "NewPowerUnlock",
                                  "DarkToColor2", "Shake"}) {
             engine::AnimationClip c;

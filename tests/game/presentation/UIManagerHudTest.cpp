@@ -10,7 +10,10 @@
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
 #include "services/QZManager.h"
+#include "engine/platform/PlatformServices.h"
+#include "services/LocalInAppStore.h"
 #include "services/SettingManager.h"
+#include "services/SettingsWindow.h"
 #include "tests/game/flow/FlowFixture.h"
 
 using nlohmann::json;
@@ -78,8 +81,7 @@ json LevelFile(int levelType) {
            {"children",
             {{{"name", "Ads"}, {"components", {{{"type", "AdsManager"}}}}},
              {{"name", "Store"}, {"components", {{{"type", "InAppManager"}, {"InAppRemoveAds", "com.voodoria.game.adsremove"}}}}},
-             {{"name", "Settings"}, {"components", {{{"type", "SettingManager"}, {"settingsWindow", "services/Window"}}}}},
-             {{"name", "Window"}, {"active", false}}}}},
+             {{"name", "Settings"}, {"components", {{{"type", "SettingManager"}}}}}}}},
           {{"prefab", "HUD"}, {"id", "hud"}, {"overrides", overrides}}}}};
 }
 
@@ -181,9 +183,11 @@ TEST(UIManagerHud, ButtonsReachTheInterfaceTheGameManagerAndTheServices) {
     EXPECT_TRUE(ui.soundButtons[1 - volume]->activeSelf());
 
     level.Press("TopBar/SettingsButton");
-    EXPECT_TRUE(level.runtime.activeScene().FindObjectOfType<SettingManager>()->settingsWindow->activeSelf());
+    EXPECT_TRUE(level.runtime.persistentScene().FindObjectOfType<SettingManager>()->settingsWindow->shown());
     level.Press("Home/RemoveAdsButton");
-    EXPECT_TRUE(level.runtime.log().Contains("Purchase failed, product not initialized."));
+    auto* store = dynamic_cast<LocalInAppStore*>(level.runtime.system<engine::PlatformServices>().store());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->dialogShown()) << "the remove-ads button asks the store";
 
     // The play prompt starts the run and sends the home menus away.
     ui.ActiveTapToPlay();
