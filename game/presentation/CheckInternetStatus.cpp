@@ -1,7 +1,5 @@
 #include "game/presentation/CheckInternetStatus.h"
 
-#include <memory>
-
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -49,14 +47,15 @@ engine::Routine CheckInternetStatus::NoInternetStatusChecker() {
     runtime().log().Info("No internet module activated");
     co_await engine::WaitForSecondsRealtime(kFirstDelaySeconds);
     for (;;) {
-        auto done = std::make_shared<bool>(false);
-        auto result = std::make_shared<bool>(false);
-        CheckInternetConnection([done, result](bool online) {
-            *result = online;
-            *done = true;
+        // The answer lands in members: locals of a loop that awaits are best kept out of routines.
+        probeDone_ = false;
+        engine::Ref<CheckInternetStatus> self(this);
+        CheckInternetConnection([self](bool online) {
+            if (!self) return;
+            self->last_ = online;
+            self->probeDone_ = true;
         });
-        co_await engine::WaitUntil([done] { return *done; });
-        last_ = *result;
+        co_await engine::WaitUntil([this] { return probeDone_; });
         runtime().log().Info(std::string("Internet Connected: ") + (last_ ? "True" : "False"));
         if (noInternetPanel) noInternetPanel->SetActive(!last_);
         co_await engine::WaitForSecondsRealtime(kRetrySeconds);

@@ -34,4 +34,5 @@ private:
     std::string Address() const;
     int probes_ = 0;
     bool last_ = false;
+    bool probeDone_ = false;
 };
