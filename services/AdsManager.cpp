@@ -7,6 +7,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenLayer.h"
 #include "engine/ui/UiBuilder.h"
 #include "services/I18nManager.h"
 #include "services/InAppManager.h"
@@ -92,6 +93,7 @@ void AdsManager::BuildOverlay() {
         engine::GameObject& cover = engine::UiBuilder::Panel(canvas, "InterstitialCover", {0, 0, 0, 0.85f});
         engine::UiBuilder::Label(cover, "Text", I18nManager::Translate("Advertising in a moment..."), 56,
                                  engine::UiBuilder::At({0.5f, 0.5f}, {900, 200}));
+        cover.AddComponent<engine::ScreenLayer>().layer = 10;
         iInterstitial = &cover;
     }
     if (!iBanner) {

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScreenLayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "services/I18nManager.h"
@@ -105,6 +106,7 @@ void LocalAdMediation::BuildOverlay() {
     if (overlay_) return;
     engine::GameObject& canvas = UiBuilder::Canvas(runtime_.persistentScene(), "SampleAdOverlay", 2000);
     overlay_ = &canvas;
+    canvas.AddComponent<engine::ScreenLayer>().layer = kSystemLayer;
     engine::GameObject& dim = UiBuilder::Panel(canvas, "Background", {0.04f, 0.03f, 0.08f, 0.96f});
     title_ = &UiBuilder::Label(dim, "Title", "", 88, UiBuilder::At({0.5f, 1}, {1000, 140}, {0, -260}),
                                {1, 0.85f, 0.2f, 1});

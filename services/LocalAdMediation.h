@@ -22,6 +22,7 @@ class Text;
 class LocalAdMediation final : public engine::AdMediation {
 public:
     enum class Mode { Local, NoFill, Fail };
+    static constexpr int kSystemLayer = 10;  // above every game screen
     struct Options {
         Mode mode = Mode::Local;
         float loadSeconds = 0.5f;

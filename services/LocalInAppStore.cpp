@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/ScreenLayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "services/I18nManager.h"
@@ -97,6 +98,7 @@ void LocalInAppStore::BuildDialog() {
     if (dialog_) return;
     engine::GameObject& canvas = UiBuilder::Canvas(runtime_.persistentScene(), "TestStoreDialog", 2100);
     dialog_ = &canvas;
+    canvas.AddComponent<engine::ScreenLayer>().layer = 10;  // system overlays sit above every screen
     engine::GameObject& dim = UiBuilder::Panel(canvas, "Dim", {0, 0, 0, 0.7f});
     engine::GameObject& box = UiBuilder::Panel(dim, "Box", {0.13f, 0.11f, 0.2f, 1},
                                                UiBuilder::At({0.5f, 0.5f}, {900, 720}), "roundedRect");

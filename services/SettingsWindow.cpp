@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenLayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "services/AdsManager.h"
@@ -40,6 +41,7 @@ SettingsWindow& SettingsWindow::Create(engine::GameObject& parent) {
     auto& w = root.AddComponent<SettingsWindow>();
     engine::GameObject& canvas = UiBuilder::Canvas(parent.scene(), "SettingsCanvas", 1500);
     canvas.transform().SetParent(&root.transform(), false);
+    canvas.AddComponent<engine::ScreenLayer>().layer = 10;  // system overlays sit above every screen
     engine::Ref<SettingsWindow> self(w);
     auto call = [self](void (SettingsWindow::*m)()) {
         return [self, m] { if (self) (self.get()->*m)(); };

@@ -8,6 +8,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenLayer.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/flow/GameManager.h"
 #include "game/presentation/AdManager.h"
@@ -39,6 +40,7 @@ void RateusManager::Awake() {
 void RateusManager::BuildPanel() {
     engine::GameObject& canvas = UiBuilder::Canvas(scene(), "RateUsCanvas", 1400);
     canvas.transform().SetParent(&transform(), false);
+    canvas.AddComponent<engine::ScreenLayer>().layer = 10;  // above the level-end screens
     engine::GameObject& dim = UiBuilder::Panel(canvas, "RatePanel", {0, 0, 0, 0.7f});
     engine::GameObject& box = UiBuilder::Panel(dim, "Box", {0.14f, 0.11f, 0.22f, 1}, UiBuilder::At({0.5f, 0.5f}, {920, 860}),
                                                "roundedRect");
