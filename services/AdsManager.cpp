@@ -46,7 +46,7 @@ void AdsManager::Awake() {
     if (!services.ads()) services.SetAds(std::make_unique<LocalAdMediation>(runtime(), LocalAdMediation::Options{}));
     BuildOverlay();
     if (bRemoveAds)
-        bRemoveAds->onClick.AddListener([this, self = engine::Ref<AdsManager>(this)] {
+        bRemoveAds->onClick.AddListener([self = engine::Ref<AdsManager>(this)] {
             if (!self) return;
             if (QZManager::instance && QZManager::instance->inAppManager) QZManager::instance->inAppManager->BuyProductIDAdsRemove();
         });
