@@ -27,7 +27,7 @@ void CallAll(Map& map, const std::string& id, F&& call) {
 }  // namespace
 
 void InAppManager::Debug(const std::string& line) const {
-    if (InappDebug) runtime().log().Info(kPrefix + line);
+    if (InappDebug) runtime().log().Debug(kPrefix + line);
 }
 
 void InAppManager::Error(const std::string& line) const { runtime().log().Error(kPrefix + line); }

@@ -17,12 +17,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/rigs/ContentPrefabs.h"
+#include "services/AdsManager.h"
+#include "tests/services/FakeAdMediation.h"
 
 namespace metatest {
 
@@ -60,6 +63,11 @@ public:
         o.seed = seed_;
         runtime = std::make_unique<engine::Runtime>(o);
         runtime->log().SetEchoLevel(engine::Log::Level::Silent);
+        // Rewarded ads are watched to the end at once, so ad rewards can be played through.
+        auto ads = std::make_unique<servicestest::FakeAdMediation>();
+        ads->finishAtOnce = true;
+        runtime->system<engine::PlatformServices>().SetAds(std::move(ads));
+        runtime->persistentScene().CreateGameObject("AdsManager").AddComponent<AdsManager>();
         RegisterGameTypes(runtime->types());
         RegisterContentPrefabs(*runtime);
         const fs::path content = VOODORIA_CONTENT_DIR;
