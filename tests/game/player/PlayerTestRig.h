@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -55,7 +57,8 @@ inline engine::RuntimeOptions HeadlessOptions() {
     o.headless = true;
     auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     auto dir = std::filesystem::temp_directory_path() /
-               ("voodoria-player-" + std::string(info->test_suite_name()) + "-" + info->name());
+               ("voodoria-player-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
+                info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     o.dataDirectory = dir;
