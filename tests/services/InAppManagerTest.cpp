@@ -69,7 +69,9 @@ TEST(InAppManager, CancelledAndFailedPurchasesChangeNothingAndReachFailureListen
 
 TEST(InAppManager, ListenersCanBeRemovedAndLatePurchasesWaitForTheFirstListener) {
     ServicesWorld w;
-    const engine::InAppStore::Product product{{kRemoveAds, false}, "", 0, "USD", true};
+    engine::InAppStore::Product product;
+    product.definition.id = kRemoveAds;
+    product.isoCurrencyCode = "USD";
     w.store().RemoveAllListener(kRemoveAds);  // the ad component's own listener
     w.store().ProcessPurchase(product);
     int first = 0, second = 0;
