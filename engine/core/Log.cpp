@@ -49,13 +49,13 @@ const char* Log::CategoryName(Category c) {
     return i < std::size(kCategoryNames) ? kCategoryNames[i] : "?";
 }
 
-bool Log::SetEchoLevels(std::string_view spec, std::string& error) {
+bool Log::SetEchoLevels(std::string_view levels, std::string& error) {
     auto echo = echo_;
-    if (spec.empty()) return error = "empty log level", false;
-    while (!spec.empty()) {
-        const size_t comma = spec.find(',');
-        const std::string_view part = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+    if (levels.empty()) return error = "empty log level", false;
+    while (!levels.empty()) {
+        const size_t comma = levels.find(',');
+        const std::string_view part = levels.substr(0, comma);
+        levels = comma == std::string_view::npos ? std::string_view() : levels.substr(comma + 1);
         const size_t eq = part.find('=');
         Level level{};
         if (eq == std::string_view::npos) {

@@ -36,7 +36,7 @@ public:
     Level echoLevel(Category c) const { return echo_[static_cast<size_t>(c)]; }
     // "warning", or per category "physics=debug,ui=error" (a bare level sets every category first).
     // False, with a line naming the bad part, when the text is not understood; nothing changes then.
-    bool SetEchoLevels(std::string_view spec, std::string& error);
+    bool SetEchoLevels(std::string_view levels, std::string& error);
 
     void SetCapture(bool on) { capture_ = on; }
     const std::vector<Line>& lines() const { return lines_; }
