@@ -8,6 +8,7 @@
 #include "game/presentation/BackgroundScroller.h"
 #include "game/presentation/CameraShake.h"
 #include "game/presentation/FPSDisplay.h"
+#include "game/presentation/LevelEnvironment.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/MusicPlayer.h"
 #include "game/presentation/ParticleManager.h"
@@ -29,6 +30,7 @@ void RegisterPresentationTypes(engine::TypeRegistry& types) {
     types.Register<RateusManager>();
     types.Register<MusicPlayer>();
     types.Register<CameraShake>();
+    types.Register<LevelEnvironment>();
     types.Register<AnalyticsManager>();
     types.Register<CheckInternetStatus>();
 }
