@@ -1,5 +1,6 @@
 #include "engine/render/MaterialLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -15,14 +16,32 @@ MaterialLibrary::MaterialLibrary(Runtime& runtime) : System(runtime) {}
 void MaterialLibrary::LoadContentOnce() {
     if (contentLoaded_) return;
     contentLoaded_ = true;
-    auto path = runtime().options().contentDirectory / "materials.json";
+    // materials.json, then one file per theme in materials/ (sorted, so the order is the same
+    // everywhere). A name may be defined once: two themes cannot silently repaint each other.
+    const auto dir = runtime().options().contentDirectory;
+    std::vector<std::filesystem::path> files;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    try {
-        LoadFile(path);
-    } catch (const std::exception& e) {
-        runtime().log().Error(e.what(), Log::Category::Render);
+    if (std::filesystem::exists(dir / "materials.json", ec)) files.push_back(dir / "materials.json");
+    std::vector<std::filesystem::path> themes;
+    for (std::filesystem::directory_iterator it(dir / "materials", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") themes.push_back(it->path());
+    std::sort(themes.begin(), themes.end());
+    files.insert(files.end(), themes.begin(), themes.end());
+    std::map<std::string, std::string, std::less<>> definedIn;
+    for (const auto& path : files) {
+        try {
+            LoadFile(path);
+            for (const auto& [name, material] : named_) {
+                auto [it, fresh] = definedIn.emplace(name, path.filename().string());
+                if (!fresh && lastLoaded_.contains(name))
+                    throw std::runtime_error("materials: '" + name + "' is defined in both " + it->second + " and " +
+                                             path.filename().string());
+            }
+        } catch (const std::exception& e) {
+            runtime().log().Error(e.what(), Log::Category::Render);
+        }
     }
+    lastLoaded_.clear();
 }
 
 MaterialPtr MaterialLibrary::Find(std::string_view name) {
@@ -107,7 +126,11 @@ void MaterialLibrary::Load(const json& document) {
         }
         parsed.push_back(std::move(m));
     }
-    for (auto& m : parsed) named_[m->name()] = std::move(m);
+    lastLoaded_.clear();
+    for (auto& m : parsed) {
+        lastLoaded_.insert(m->name());
+        named_[m->name()] = std::move(m);
+    }
 }
 
 void MaterialLibrary::LoadFile(const std::filesystem::path& path) {

@@ -1,6 +1,6 @@
 #pragma once
-// The named shared materials of a run: loaded from content/materials.json on first use and/or
-// defined in code. Per-renderer copies are listed here too (weakly, under unique names) so a
+// The named shared materials of a run: loaded on first use from content/materials.json and the
+// theme files content/materials/*.json, and/or defined in code. Per-renderer copies are listed here too (weakly, under unique names) so a
 // cloned or reloaded renderer finds the same copy by name.
 //
 // materials.json: {"materials": {"EnemyBody": {"_Color": "#c08060", "_OutlineColor": [0, 0, 0, 1],
@@ -48,6 +48,7 @@ private:
     std::set<std::string, std::less<>> warned_;
     uint64_t instanceCounter_ = 0;
     bool contentLoaded_ = false;
+    std::set<std::string, std::less<>> lastLoaded_;  // names the last Load() added
 };
 
 }  // namespace engine

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "RenderTestScene.h"
@@ -164,3 +169,25 @@ TEST(Material, SceneFilesConfigureRenderersByName) {
 }
 
 }  // namespace
+
+// Each level theme keeps its materials in a file of its own beside materials.json; a name given
+// twice is an error naming both files, not a silent repaint.
+TEST(Material, ThemeFilesAddToTheContentMaterialsAndMayNotRedefineAName) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("voodoria-materials-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "materials");
+    std::ofstream(dir / "materials.json") << R"({"materials": {"Road": {"_Color": "#808080"}}})";
+    std::ofstream(dir / "materials" / "snow.json") << R"({"materials": {"Snow": {"_Color": "#ffffff"}}})";
+    std::ofstream(dir / "materials" / "town.json") << R"({"materials": {"Brick": {"_Color": "#a04030"}, "Snow": {}}})";
+    std::ofstream(dir / "materials" / "notes.txt") << "not a material file";
+
+    engine::RuntimeOptions options;
+    options.contentDirectory = dir;
+    engine::Runtime runtime{options};
+    runtime.log().SetEchoLevel(Log::Level::Silent);
+    auto& materials = runtime.system<MaterialLibrary>();
+    EXPECT_TRUE(materials.Has("Road"));
+    EXPECT_TRUE(materials.Has("Brick"));
+    EXPECT_TRUE(runtime.log().Contains("'Snow' is defined in both snow.json and town.json"));
+    fs::remove_all(dir);
+}
