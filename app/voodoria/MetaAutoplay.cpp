@@ -12,6 +12,8 @@
 #include "game/flow/GameManager.h"
 #include "game/meta/DollShopManager.h"
 #include "game/meta/RankUIManager.h"
+#include "game/powers/ButtonInfo.h"
+#include "game/powers/PowerUpgradeManager.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ engine::GameObject* Shown(engine::Runtime& runtime, std::string_view root, std::
     return nullptr;
 }
 
-engine::GameObject* Pressable(engine::Runtime& runtime, std::string_view root, std::string_view path) {
-    engine::GameObject* go = Shown(runtime, root, path);
+engine::GameObject* PressableAt(engine::Runtime& runtime, engine::Transform* at) {
+    engine::GameObject* go = at && at->gameObject().activeInHierarchy() ? &at->gameObject() : nullptr;
     auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
     auto* rect = go ? go->GetComponent<engine::RectTransform>() : nullptr;
     if (!button || !rect || !button->IsInteractable()) return nullptr;
@@ -40,6 +42,11 @@ engine::GameObject* Pressable(engine::Runtime& runtime, std::string_view root, s
     return nullptr;
 }
 
+engine::GameObject* Pressable(engine::Runtime& runtime, std::string_view root, std::string_view path) {
+    engine::GameObject* go = Shown(runtime, root, path);
+    return PressableAt(runtime, go ? &go->transform() : nullptr);
+}
+
 bool Affordable() {
     const DollShopManager* shop = DollShopManager::instance.get();
     const GameManager* gm = GameManager::instance.get();
@@ -49,6 +56,13 @@ bool Affordable() {
 }  // namespace
 
 MetaAutoplay::Step MetaAutoplay::Next(engine::Runtime& runtime) {
+    // The rating panel after a won level: not now (a real player's choice, and a link would
+    // leave the game).
+    if (Shown(runtime, "LevelSystems", "RateusManager/RateUsCanvas")) {
+        if (auto* b = Pressable(runtime, "LevelSystems", "RateusManager/RateUsCanvas/RatePanel/Box/RateNotNow"))
+            return {b, false};
+        return {nullptr, true};
+    }
     // The level-end offer of a rare doll: always taken.
     if (Shown(runtime, "SkinShop", "RareDollOffer")) {
         if (auto* b = Pressable(runtime, "SkinShop", "RareDollOffer/Panel/RewardButtons/WatchAdButton")) return {b, false};
@@ -61,6 +75,23 @@ MetaAutoplay::Step MetaAutoplay::Next(engine::Runtime& runtime) {
     if (Shown(runtime, "RankLadder", "Screen")) {
         if (auto* b = Pressable(runtime, "RankLadder", "Screen/NextMatchButton")) return {b, false};
         return {nullptr, true};  // the climb and its gift
+    }
+    // The skill list opens by itself when an entry is affordable, and that entry has to be
+    // bought before it closes.
+    if (Shown(runtime, "PowerScreens", "Canvas/UpgradePopup")) {
+        if (auto* b = Pressable(runtime, "PowerScreens", "Canvas/UpgradePopup/Window/OkButton")) return {b, false};
+        return {nullptr, true};
+    }
+    if (engine::GameObject* list = Shown(runtime, "PowerScreens", "Canvas/Home/SkillList")) {
+        if (engine::Transform* content = list->transform().Find("Viewport/Content"))
+            for (engine::Transform* row : content->children()) {
+                const auto* info = row->gameObject().GetComponent<ButtonInfo>();
+                if (!info || !PowerUpgradeManager::instance || PowerUpgradeManager::instance->soulCount < info->powerCost)
+                    continue;
+                if (auto* b = PressableAt(runtime, row->Find("Controls/Buy"))) return {b, false};
+            }
+        if (auto* b = Pressable(runtime, "PowerScreens", "Canvas/Home/SkillList/CloseButton")) return {b, false};
+        return {nullptr, true};
     }
     if (Shown(runtime, "SkinShop", "Shop")) {
         if (DollShopManager::instance && DollShopManager::instance->Buying()) return {nullptr, true};

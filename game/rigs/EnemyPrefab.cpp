@@ -101,16 +101,18 @@ struct Throw {
     Vector3 force{0.0f};
     float torque = 0, back = 0;
 };
-Throw ThrowFor(const RigDescription& rig, const std::vector<bool>& members, bool severed) {
+// side: the world x a severed limb flies out to (0 for a head or body piece).
+Throw ThrowFor(const RigDescription& rig, const std::vector<bool>& members, bool severed, float side = 0) {
     float mass = 0;
     int count = 0;
     for (size_t i = 0; i < members.size(); ++i)
         if (members[i]) mass += rig.ragdoll[i].mass, ++count;
     if (count == 0) return {};
     float perBody = mass / count;
-    // A severed piece flies up and away from the camera with a spin; the rest of the body
-    // slumps backwards.
-    if (severed) return {Vector3(0, 3.2f, 0) * perBody, 0.6f * perBody, -2.0f * perBody};
+    // A severed piece flies up and away from the camera with a spin; a limb also flies out to
+    // its own side, or straight up it would only hit the body it came off. The rest of the
+    // body slumps backwards.
+    if (severed) return {Vector3(3.0f * side, 4.0f, 0) * perBody, 0.6f * perBody, -2.0f * perBody};
     return {Vector3(0, 0.6f, 0) * perBody, 0.1f * perBody, -1.2f * perBody};
 }
 
@@ -212,7 +214,9 @@ void BuildCutBodies(HumanoidBuilder& b, CutEnemyHandler& handler, const RigDescr
         }
         // Half one is the severed piece of a head or spine cut, half two that of a limb cut.
         bool oneSevered = n <= 1, twoSevered = n >= 2 && n <= 5;
-        Throw one = ThrowFor(rig, cut.inPartOne, oneSevered), two = ThrowFor(rig, cut.inPartTwo, twoSevered);
+        // Enemies face the camera, so their left side is at +x.
+        const float side = n == 2 || n == 4 ? 1.0f : n == 3 || n == 5 ? -1.0f : 0.0f;
+        Throw one = ThrowFor(rig, cut.inPartOne, oneSevered), two = ThrowFor(rig, cut.inPartTwo, twoSevered, side);
         refs.partOneForceDirection = one.force;
         refs.partTwoForceDirection = two.force;
         refs.partOneTorqueXDirection = one.torque;

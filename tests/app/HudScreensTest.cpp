@@ -250,6 +250,44 @@ TEST_F(HudScreens, SkinsHidesTheHomeControlsAndClosesBackToThem) {
     ExpectSearchThenRun();
 }
 
+// Coming home with the souls for the next skill: the skill list opens by itself over the home,
+// keeps its touches, and PLAY is back once the skill is bought and the list closed.
+TEST_F(HudScreens, AffordableSkillOpensTheSkillListAtHome) {
+    Start();
+    EXPECT_FALSE(Shown("PowerScreens/Canvas/Home/SkillList"));
+    const int price = 100;  // the first entry
+    PowerUpgradeManager::instance->UpdateSoulCount(price + 20);
+    runtime.LoadSceneNow(0);
+    Run(0.5f);
+    const std::string list = "PowerScreens/Canvas/Home/SkillList";
+    ASSERT_TRUE(Shown(list));
+    Picture("hud_skill_list");
+    ExpectHomeCoveredBy(list);
+    const Vector2 play = Centre("PlayPanel/PlayButton");
+    Tap(play);
+    EXPECT_EQ(gm().gameState, GameManager::GameState::HomeScreen);
+
+    GameObject* buy = nullptr;
+    for (engine::Transform* row : Get(list + "/Viewport/Content").transform().children())
+        if (engine::Transform* b = row->Find("Controls/Buy"); b && b->gameObject().activeInHierarchy()) buy = &b->gameObject();
+    ASSERT_NE(buy, nullptr);
+    auto* rt = buy->GetComponent<engine::RectTransform>();
+    Vector2 at{0, 0};
+    ASSERT_TRUE(ui().LocalPointToScreenPoint(buy->transform(), rt->rect().center(), at));
+    Tap(at);
+    Run(1.5f);
+    EXPECT_EQ(PowerUpgradeManager::instance->soulCount, 20);
+    EXPECT_EQ(PowerUpgradeManager::instance->tapPowerData[0], 2);
+    Tap("PowerScreens/Canvas/UpgradePopup/Window/OkButton");
+    Run(0.6f);
+    Tap(list + "/CloseButton");
+    Run(1.0f);
+    EXPECT_FALSE(Shown(list));
+    EXPECT_TRUE(Shown("PlayPanel/PlayButton"));
+    Tap(play);
+    ExpectSearchThenRun();
+}
+
 // The home screen after a new swipe weapon: the panel opens by itself on the swipe page.
 TEST_F(HudScreens, NewWeaponPanelShowsTheChoiceAndPlayStartsAfterClosingIt) {
     Start();

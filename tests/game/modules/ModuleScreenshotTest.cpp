@@ -99,3 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Shot{"MonsterPlant", {0, 0, 0}, {0, 0.1f, -1.2f}, {0, 0, 0}, 0.6},
                       Shot{"TNT", {0, 0, 0}, {0, 1.2f, 0}, {0, -3, 0}, 0.35}),
     [](const auto& info) { return std::string(info.param.prefab); });
+
+// Knife and scissor kills: the severed head, arm and leg are in the air, clear of their bodies.
+TEST_F(ModuleScreenshot, SeveredPartsInFlight) {
+    const int cuts[] = {0, 2, 5};
+    std::vector<Enemy> victims;
+    for (int i = 0; i < 3; ++i) {
+        victims.push_back(level.Fighter({(i - 1) * 1.8f, 0, 0}));
+        victims.back().root().transform().SetRotation(engine::Quat::Euler(0, 180, 0));
+    }
+    level.camera->SetPosition({0, 2.6f, -7.5f});
+    level.camera->LookAt({0, 1.0f, 0});
+    level.Begin();
+    level.RunFor(0.3);
+    for (int i = 0; i < 3; ++i) victims[i].controller->ActiveEnemyRagdoll(cuts[i]);
+    level.RunFor(0.3);
+    std::string error;
+    auto file = kShots / "cut_parts_in_flight.png";
+    ASSERT_TRUE(level.runtime.system<engine::RenderSystem>().Screenshot(file, &error)) << error;
+}

@@ -179,15 +179,12 @@ TEST(PowerScreens, SkillListStaysUntilItsAffordableFirstEntryIsBought) {
     const int price = w.Get(kSkill).GetComponent<UpgradeUIManager>()->powerInformations[0].powerCost;
     w.powers().UpdateSoulCount(price);
 
-    // The next home screen offers the skill list, its badge and the focus on it.
+    // The next home screen opens the skill list by itself, with nothing of the home over it.
     w.Load();
     w.Run(0.2f);
-    EXPECT_TRUE(w.Shown(kHome + "/SkillButton/Badge"));
-    EXPECT_TRUE(w.Shown(kHome + "/SkillTutorialFocus"));
-    w.Press(kHome + "/SkillButton");
-    w.Run(0.05f);
     ASSERT_TRUE(w.Shown(kSkill));
     EXPECT_FALSE(w.Shown(kHome + "/SkillButton"));
+    EXPECT_FALSE(w.Shown(kHome + "/SkillTutorialFocus"));
     auto* list = w.Get(kSkill).GetComponent<UpgradeUIManager>();
 
     w.Press(kSkill + "/CloseButton");

@@ -2,6 +2,7 @@
 // bone order with their props in child order, the same bone order in every cut body, the names,
 // tags and layers the game looks up; and the enemy ragdoll stands and goes limp.
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/enemies/CutEnemyBodyBonesRef.h"
 #include "game/enemies/CutEnemyHandler.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyFaceManager.h"
@@ -382,6 +384,49 @@ TEST_F(RagdollRigTest, AliveEnemyStandsOnTheAnimatedPoseAndGoesLimpWhenDead) {
     controller->ragdollController->SetAlive();
     Run(2.0f);
     EXPECT_GT(Height("head"), 1.45f);
+}
+
+// A knife or scissor kill severs a part that visibly flies free: within half a second it is
+// well away from where it was cut and from the rest of the body.
+TEST_F(RagdollRigTest, ASeveredPartFliesFreeOfTheBody) {
+    GameObject& cam = scene().CreateGameObject("Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<engine::Camera>();
+    cam.transform().SetPosition({0, 1.7f, -6});
+    scene().Destroy(*enemy);
+    auto centre = [](const std::vector<engine::Ref<engine::Rigidbody>>& bones) {
+        Vector3 sum(0.0f);
+        for (const auto& b : bones) sum += b->position();
+        return sum / static_cast<float>(bones.size());
+    };
+    for (int cut : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(cut);
+        GameObject& one = Spawn("Enemy");
+        one.transform().SetRotation(engine::Quat::Euler(0, 180, 0));  // facing the camera
+        auto* c = one.GetComponent<EnemyController>();
+        Run(0.5f);
+        c->ActiveEnemyRagdoll(cut);
+        auto* body = c->enemyCutHandler->cutEnemyBodyBonesRefs[cut].get();
+        ASSERT_NE(body, nullptr);
+        // A head or spine cut throws half one, a limb cut half two.
+        const auto& piece = cut <= 1 ? body->partOneRbs : body->partTwoRbs;
+        const auto& rest = cut <= 1 ? body->partTwoRbs : body->partOneRbs;
+        ASSERT_FALSE(piece.empty());
+        Run(0.02f);
+        const Vector3 start = centre(piece);
+        const float startApart = engine::Vec::Distance(start, centre(rest));
+        float farthest = 0, apart = 0;
+        for (int i = 0; i < 25; ++i) {
+            Run(0.02f);
+            farthest = std::max(farthest, engine::Vec::Distance(centre(piece), start));
+            apart = std::max(apart, engine::Vec::Distance(centre(piece), centre(rest)) - startApart);
+        }
+        EXPECT_GT(farthest, 0.8f);
+        EXPECT_GT(apart, 0.6f);
+        scene().Destroy(body->gameObject());
+        scene().Destroy(one);
+        Run(0.02f);
+    }
 }
 
 TEST_F(RagdollRigTest, KneesAndElbowsBendOneWayOnly) {
