@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 namespace {
 

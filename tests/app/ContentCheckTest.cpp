@@ -6,52 +6,34 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
-#include "game/GameTypes.h"
 #include "game/rigs/ContentCheck.h"
-#include "game/rigs/ContentPrefabs.h"
 #include "tests/app/Shell.h"
+#include "tests/support/ShippedContent.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-const fs::path kContent = VOODORIA_CONTENT_DIR;
-
-json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return json::parse(in);
-}
+const fs::path kContent = testsupport::ContentDir();
+using testsupport::ReadJson;
+using testsupport::TempDir;
 
 void WriteJson(const fs::path& p, const json& j) { std::ofstream(p) << j.dump(1); }
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("voodoria-content-" + std::to_string(std::random_device{}()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 }  // namespace
 
 TEST(ContentCheck, EveryShippedSceneAndPrefabLoadsStrictlyWithoutAWarning) {
     engine::Runtime runtime;
     runtime.log().SetEchoLevel(engine::Log::Level::Silent);
-    RegisterGameTypes(runtime.types());
-    RegisterContentPrefabs(runtime);
-    runtime.prefabs().Define("PowerScreens", ReadJson(kContent / "config/powers.json")["PowerScreens"]);
-    const auto scenes = ReadJson(kContent / "scenes/build.json")["scenes"].get<std::vector<std::string>>();
-    for (size_t i = 0; i < scenes.size(); ++i)
-        runtime.sceneManager().Register(static_cast<int>(i), (kContent / "scenes" / scenes[i]).string());
+    testsupport::UseShippedContent(runtime);
     const std::vector<std::string> problems = ContentCheck::Run(runtime);
     std::string all;
     for (const auto& p : problems) all += p + "\n";

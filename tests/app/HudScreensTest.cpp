@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -29,19 +27,14 @@
 #include "game/powers/PowerUpgradeManager.h"
 #include "game/presentation/UIManager.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "tests/support/ShippedContent.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::Vector2;
 
 namespace {
-
-const fs::path kContent = VOODORIA_CONTENT_DIR;
-
-nlohmann::json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return nlohmann::json::parse(in);
-}
 
 const std::vector<std::string> kHomeControls = {
     "PlayPanel/PlayButton",          "HUD/LevelCaption",          "HUD/Home/WeaponTabs/TapTab",
@@ -51,28 +44,13 @@ const std::vector<std::string> kHomeControls = {
 
 class HudScreens : public ::testing::Test {
 protected:
-    fs::path dataDir = fs::temp_directory_path() / ("voodoria-hud-" + std::to_string(std::random_device{}()));
-    engine::Runtime runtime{Options(dataDir)};
+    testsupport::TempDir dataDir{"voodoria-hud"};
+    engine::Runtime runtime{testsupport::DataDirOptions(dataDir.path)};
     bool pictures = false;
 
     HudScreens() {
         runtime.log().SetEchoLevel(engine::Log::Level::Silent);
-        RegisterGameTypes(runtime.types());
-        RegisterContentPrefabs(runtime);
-        runtime.prefabs().Define("PowerScreens", ReadJson(kContent / "config/powers.json")["PowerScreens"]);
-        const auto scenes = ReadJson(kContent / "scenes/build.json")["scenes"].get<std::vector<std::string>>();
-        for (size_t i = 0; i < scenes.size(); ++i)
-            runtime.sceneManager().Register(static_cast<int>(i), (kContent / "scenes" / scenes[i]).string());
-    }
-    ~HudScreens() override {
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
-    }
-    static engine::RuntimeOptions Options(const fs::path& dir) {
-        fs::create_directories(dir);
-        engine::RuntimeOptions o;
-        o.dataDirectory = dir;
-        return o;
+        testsupport::UseShippedContent(runtime);
     }
 
     // Pictures need a GL context; without a display the checks still run headless.
@@ -102,27 +80,12 @@ protected:
         Run(0.3f);
         ASSERT_NE(GameManager::instance.get(), nullptr);
     }
-    void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 120 + 0.5f); i < n; ++i) runtime.Tick();
-    }
+    void Run(float seconds) { testsupport::RunFor(runtime, seconds); }
     engine::UiSystem& ui() { return runtime.system<engine::UiSystem>(); }
     GameManager& gm() { return *GameManager::instance; }
 
-    GameObject* Find(const std::string& path) {
-        const size_t slash = path.find('/');
-        for (GameObject* root : runtime.activeScene().roots())
-            if (root->name() == path.substr(0, slash)) {
-                if (slash == std::string::npos) return root;
-                engine::Transform* t = root->transform().Find(path.substr(slash + 1));
-                return t ? &t->gameObject() : nullptr;
-            }
-        return nullptr;
-    }
-    GameObject& Get(const std::string& path) {
-        GameObject* go = Find(path);
-        if (!go) throw std::runtime_error("no object " + path);
-        return *go;
-    }
+    GameObject* Find(const std::string& path) { return testsupport::FindPath(runtime.activeScene(), path); }
+    GameObject& Get(const std::string& path) { return testsupport::GetPath(runtime.activeScene(), path); }
     bool Shown(const std::string& path) { return Get(path).activeInHierarchy(); }
 
     // The centre of an element on screen (pixels, origin bottom left).

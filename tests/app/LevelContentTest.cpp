@@ -33,41 +33,25 @@
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/UIManager.h"
 #include "game/rigs/ContentPrefabs.h"
+#include "tests/support/ShippedContent.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kContent = VOODORIA_CONTENT_DIR;
-
-nlohmann::json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return nlohmann::json::parse(in);
-}
+const fs::path kContent = testsupport::ContentDir();
+using testsupport::ReadJson;
 
 class LevelContent : public ::testing::Test {
 protected:
-    fs::path dataDir = fs::temp_directory_path() / ("voodoria-levels-" + std::to_string(std::random_device{}()));
-    engine::Runtime runtime{Options(dataDir)};
-    std::vector<std::string> scenes = ReadJson(kContent / "scenes/build.json")["scenes"].get<std::vector<std::string>>();
+    testsupport::TempDir dataDir{"voodoria-levels"};
+    engine::Runtime runtime{testsupport::DataDirOptions(dataDir.path)};
+    std::vector<std::string> scenes;
 
     LevelContent() {
         runtime.log().SetEchoLevel(engine::Log::Level::Silent);
-        RegisterGameTypes(runtime.types());
-        RegisterContentPrefabs(runtime);
-        runtime.prefabs().Define("PowerScreens", ReadJson(kContent / "config/powers.json")["PowerScreens"]);
-        for (size_t i = 0; i < scenes.size(); ++i)
-            runtime.sceneManager().Register(static_cast<int>(i), (kContent / "scenes" / scenes[i]).string());
-    }
-    ~LevelContent() override {
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
-    }
-    static engine::RuntimeOptions Options(const fs::path& dir) {
-        fs::create_directories(dir);
-        engine::RuntimeOptions o;
-        o.dataDirectory = dir;
-        return o;
+        scenes = testsupport::UseShippedContent(runtime);
     }
     engine::Scene& scene() { return runtime.activeScene(); }
     template <class T>

@@ -12,7 +12,7 @@
 #include "game/enemies/CutEnemyBodyBonesRef.h"
 #include "game/enemies/CutEnemyHandler.h"
 #include "game/enemies/SetCharMiddleCutPart.h"
-#include "tests/game/modules/ContactLevel.h"
+#include "tests/support/ContactLevel.h"
 
 using namespace contacttest;
 using engine::GameObject;

@@ -14,7 +14,7 @@
 #include "game/modules/MonsterModuleHandler.h"
 #include "game/modules/SharkModuleCollision.h"
 #include "game/modules/SharkMovement.h"
-#include "tests/game/modules/ContactLevel.h"
+#include "tests/support/ContactLevel.h"
 
 using namespace contacttest;
 using engine::GameObject;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "EnemyTestRig.h"
+#include "tests/support/EnemyTestRig.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/enemies/HitMarkConstraint.h"

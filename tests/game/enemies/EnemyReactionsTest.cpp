@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "EnemyTestRig.h"
+#include "tests/support/EnemyTestRig.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"

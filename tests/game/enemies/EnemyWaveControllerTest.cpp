@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EnemyTestRig.h"
+#include "tests/support/EnemyTestRig.h"
 
 using namespace enemytest;
 using Tap = PlayerControls::TapControlType;

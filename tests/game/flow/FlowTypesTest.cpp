@@ -5,7 +5,7 @@
 #include "game/flow/SplineManager.h"
 #include "game/powers/PowerTypes.h"
 #include "game/presentation/PresentationTypes.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 

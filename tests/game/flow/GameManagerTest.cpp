@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "game/flow/SaveSystem.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 using State = GameManager::GameState;

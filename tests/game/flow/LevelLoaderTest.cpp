@@ -4,7 +4,7 @@
 
 #include "engine/core/SceneFile.h"
 
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 

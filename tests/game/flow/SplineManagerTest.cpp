@@ -6,7 +6,7 @@
 #include "engine/anim/SplinePath.h"
 #include "game/enemies/EnemyWaveController.h"
 #include "game/flow/SplineManager.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 

@@ -13,7 +13,7 @@
 #include "game/meta/DollShopManager.h"
 #include "game/player/SkinActivator.h"
 #include "tests/engine/platform/DotNetCheck.h"
-#include "tests/game/meta/MetaWorld.h"
+#include "tests/support/MetaWorld.h"
 
 using metatest::MetaWorld;
 

@@ -9,7 +9,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "game/meta/RandomOpponent.h"
 #include "game/meta/SetOpponentInfo.h"
-#include "tests/game/meta/MetaWorld.h"
+#include "tests/support/MetaWorld.h"
 
 using metatest::MetaWorld;
 

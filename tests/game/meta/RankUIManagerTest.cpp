@@ -10,7 +10,7 @@
 #include "game/meta/DollShopManager.h"
 #include "game/meta/PlayerRankInfo.h"
 #include "game/meta/RankUIManager.h"
-#include "tests/game/meta/MetaWorld.h"
+#include "tests/support/MetaWorld.h"
 
 using metatest::MetaWorld;
 

@@ -8,7 +8,7 @@
 #include "game/meta/RewardGemMovement.h"
 #include "game/meta/SkullMoveToTarget.h"
 #include "game/powers/SliderHandler.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 

@@ -10,7 +10,7 @@
 #include "game/player/PlayerControls.h"
 #include "game/powers/PowerUpgradeManager.h"
 #include "game/presentation/AdManager.h"
-#include "tests/game/meta/MetaWorld.h"
+#include "tests/support/MetaWorld.h"
 
 using metatest::MetaWorld;
 

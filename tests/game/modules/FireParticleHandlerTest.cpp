@@ -6,7 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/modules/FireParticleHandler.h"
-#include "tests/game/modules/ContactLevel.h"
+#include "tests/support/ContactLevel.h"
 
 using namespace contacttest;
 

@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/physics/Rigidbody.h"
-#include "tests/game/modules/ContactLevel.h"
+#include "tests/support/ContactLevel.h"
 
 namespace moduletest {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/PlayerPrefs.h"
-#include "tests/game/powers/PowersFixture.h"
+#include "tests/support/PowersFixture.h"
 
 using namespace powerstest;
 using Hold = PlayerControls::HoldControlType;

@@ -8,7 +8,8 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 
-#include "tests/game/powers/PowersFixture.h"
+#include "tests/support/PowersFixture.h"
+#include "tests/support/ShippedContent.h"
 
 using namespace powerstest;
 using nlohmann::json;
@@ -34,25 +35,10 @@ public:
         runtime.LoadSceneNow(kLevel);
         runtime.Tick();
     }
-    void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 120.0f + 0.5f); i < n; ++i) runtime.Tick();
-    }
+    void Run(float seconds) { testsupport::RunFor(runtime, seconds); }
 
-    GameObject* Find(const std::string& path) {
-        const size_t slash = path.find('/');
-        for (GameObject* root : runtime.activeScene().roots())
-            if (root->name() == path.substr(0, slash)) {
-                if (slash == std::string::npos) return root;
-                engine::Transform* t = root->transform().Find(path.substr(slash + 1));
-                return t ? &t->gameObject() : nullptr;
-            }
-        return nullptr;
-    }
-    GameObject& Get(const std::string& path) {
-        GameObject* go = Find(path);
-        if (!go) throw std::runtime_error("no object " + path);
-        return *go;
-    }
+    GameObject* Find(const std::string& path) { return testsupport::FindPath(runtime.activeScene(), path); }
+    GameObject& Get(const std::string& path) { return testsupport::GetPath(runtime.activeScene(), path); }
     bool Shown(const std::string& path) { return Get(path).activeInHierarchy(); }
     void Press(const std::string& path) { Get(path).GetComponent<engine::Button>()->Press(); }
     std::string TextOf(const std::string& path) { return Get(path).GetComponent<engine::Text>()->text; }

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "engine/platform/PlayerPrefs.h"
-#include "tests/game/powers/PowersFixture.h"
+#include "tests/support/PowersFixture.h"
 
 using namespace powerstest;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/game/powers/PowersFixture.h"
+#include "tests/support/PowersFixture.h"
 
 using namespace powerstest;
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "tests/game/powers/PowersFixture.h"
+#include "tests/support/PowersFixture.h"
 
 using namespace powerstest;
 using Purchase = ButtonInfo::PowerPurchaseState;

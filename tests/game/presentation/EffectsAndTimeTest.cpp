@@ -5,7 +5,7 @@
 #include "game/presentation/FPSDisplay.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SlowMotionManager.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 

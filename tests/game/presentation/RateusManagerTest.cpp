@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/presentation/RateusManager.h"
 #include "services/QZManager.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/presentation/AnimationCalls.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 

@@ -14,7 +14,7 @@
 #include "services/LocalInAppStore.h"
 #include "services/SettingManager.h"
 #include "services/SettingsWindow.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using nlohmann::json;
 

@@ -5,7 +5,7 @@
 
 #include "game/meta/DollShopManager.h"
 
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/support/FlowFixture.h"
 
 using namespace flowtest;
 
