@@ -9,6 +9,7 @@
 #include "game/modules/FireParticleHandler.h"
 #include "game/modules/FixedAnimationModuleCollision.h"
 #include "game/modules/FlatModuleHandler.h"
+#include "game/modules/HintArrow.h"
 #include "game/modules/MonsterModuleHandler.h"
 #include "game/modules/SharkModuleCollision.h"
 #include "game/modules/SharkMovement.h"
@@ -27,4 +28,5 @@ void RegisterModuleTypes(engine::TypeRegistry& types) {
     types.Register<AcidCollision>();
     types.Register<BeeHiveModuleHandler>();
     types.Register<BeeMovement>();
+    types.Register<HintArrow>();
 }

@@ -58,7 +58,7 @@ engine::Routine MonsterModuleHandler::Eat(engine::Ref<EnemyController> enemy) {
             if (eaten && eaten->partOneRbs.size() >= 3) {
                 enemyFixedPoints = {eaten->partOneRbs[1], eaten->partOneRbs[0]};
                 if (eaten->partOneRbs[2]) MakeTrigger(*eaten->partOneRbs[2]);
-                StartCoroutine(PinEatenHalf());
+                StartCoroutine(PinEatenHalf(eaten));
             }
             co_await engine::NextFrame();
             break;
@@ -75,7 +75,7 @@ engine::Routine MonsterModuleHandler::Eat(engine::Ref<EnemyController> enemy) {
     if (PlayerControls::instance) PlayerControls::instance->moduleTarget = nullptr;
 }
 
-engine::Routine MonsterModuleHandler::PinEatenHalf() {
+engine::Routine MonsterModuleHandler::PinEatenHalf(engine::Ref<CutEnemyBodyBonesRef> eaten) {
     for (auto& body : enemyFixedPoints) {
         if (!body) continue;
         MakeTrigger(*body);
@@ -83,6 +83,9 @@ engine::Routine MonsterModuleHandler::PinEatenHalf() {
     }
     co_await engine::WaitForFixedUpdate();
     while (true) {
+        // The eaten half stays in the mouth for the rest of the level: a cut body would
+        // otherwise switch itself off after a while and leave the plant holding nothing.
+        if (eaten && eaten->IsInvoking("DeactiveThisObject")) eaten->CancelInvoke("DeactiveThisObject");
         for (size_t i = 0; i < enemyFixedPoints.size() && i < targetTranforms.size(); ++i) {
             engine::Rigidbody* body = enemyFixedPoints[i].get();
             if (!body || !targetTranforms[i]) continue;

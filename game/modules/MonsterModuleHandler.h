@@ -14,6 +14,7 @@ class ConstraintRig;
 class Rigidbody;
 }  // namespace engine
 
+class CutEnemyBodyBonesRef;
 class EnemyController;
 
 class MonsterModuleHandler : public engine::Component {
@@ -32,5 +33,5 @@ public:
 
 private:
     engine::Routine Eat(engine::Ref<EnemyController> enemy);
-    engine::Routine PinEatenHalf();
+    engine::Routine PinEatenHalf(engine::Ref<CutEnemyBodyBonesRef> eaten);
 };

@@ -58,6 +58,8 @@ engine::Routine ToiletEnemyHandler::ToiletRoutine() {
     if (SoundManager::instance) SoundManager::instance->PlayToiletFlushSound();
     if (PlayerControls::instance) PlayerControls::instance->moduleTarget = nullptr;
     if (enemyController) enemyController->DamageEnemy(kFinishDamage, kWholeBodyDeath, false);
+    // The flush takes the seated body down the bowl, all of it at once.
+    if (toiletEnmey) FlushEnemy(&toiletEnmey->transform());
 }
 
 void ToiletEnemyHandler::FlushEnemy(engine::Transform* bone) {

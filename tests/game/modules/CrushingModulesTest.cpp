@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Prefabs, CrushingModule,
                          ::testing::Values(Piece{"Toilet", 2.2}, Piece{"CrushingMachine", 1.5}),
                          [](const auto& info) { return std::string(info.param.prefab); });
 
-TEST(Toilet, SplashesAboutOnePointTwoSecondsAfterTheHandOverAndSeatsTheDouble) {
+TEST(Toilet, SplashesAboutOnePointTwoSecondsAfterTheHandOverSeatsTheDoubleAndFlushesIt) {
     ModuleLevel level;
     engine::GameObject& toilet = level.Place("Toilet", {0, 0, 0});
     auto* handler = toilet.GetComponent<ToiletEnemyHandler>();
@@ -133,6 +133,10 @@ TEST(Toilet, SplashesAboutOnePointTwoSecondsAfterTheHandOverAndSeatsTheDouble) {
     EXPECT_LT(engine::Vec::Distance(bones[9]->localPosition(), handler->startPos[9]), 0.15f);
     double flush = level.RunUntil([&] { return level.Played("toiletFlush") > 0; }, 3);
     EXPECT_NEAR(flush, 1.0, 0.05);
+    // The flush then draws the whole seated body down the bowl, out of sight.
+    level.RunFor(3.5);
+    for (const auto& bone : bones) EXPECT_LT(bone->position().y, 0.05f) << bone->gameObject().name();
+    EXPECT_LT(engine::Vec::Distance(bones[8]->localPosition(), handler->startPos[8]), 0.15f) << "still seated";
 }
 
 TEST(Toilet, FlushEnemyDrawsOneBoneToTheFirstWayPointThenTheSecond) {

@@ -90,7 +90,7 @@ TEST_P(ModuleScreenshot, MidAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(
     SetPieces, ModuleScreenshot,
-    ::testing::Values(Shot{"Toilet", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 1.6},
+    ::testing::Values(Shot{"Toilet", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 3.2},
                       Shot{"CrushingMachine", {0, 0, 0}, {0, 1.4f, 0}, {0, -2, 0}, 1.9},
                       Shot{"AcidPool", {0, 0, 0}, {0, 1.2f, 0}, {0, -2, 0}, 1.5},
                       Shot{"LavaPool", {0, 0, 0}, {0, 1.2f, 0}, {0, -2, 0}, 1.5},

@@ -38,15 +38,18 @@ class Pool : public ::testing::TestWithParam<const char*> {};
 TEST_P(Pool, BurnsEveryTouchingBoneInRealTimeUntilTheEnemyDies) {
     ModuleLevel level;
     const bool lava = std::string(GetParam()) == "LavaPool";
-    level.Place(GetParam(), {0, 0, 0});
+    engine::GameObject& pool = level.Place(GetParam(), {0, 0, 0});
     Enemy victim = level.Fighter({0, 1.0f, 0});
     Enemy other = level.Fighter({3, 0, 6});
     level.Begin();
+    engine::GameObject& arrow = pool.transform().Find("Arrow")->gameObject();
+    EXPECT_TRUE(arrow.activeSelf());
     victim.Throw({0, -2, 0});
     level.RunUntil([&] { return Burned(victim) > 0; }, 2);
     level.RunFor(0.2);
     const int bones = Burned(victim);
     ASSERT_GT(bones, 0);
+    EXPECT_FALSE(arrow.activeSelf()) << "the hint goes once the pool is used";
     EXPECT_TRUE(level.runtime.log().Contains("BodyBone Collision..."));
     EXPECT_GT(level.Played("acidBurn"), 0);
     // The burned bone shows the pool's look.
@@ -145,9 +148,12 @@ TEST(SharkPool, TheSharkLeapsAtTheFirstBodyBitesItDeadAndLeavesTheSecondToTheWat
     Vector3 centre = shark->transform().parent()->position();
     EXPECT_NEAR(engine::Vec::Distance(shark->transform().position(), centre), shark->Radius, 0.01f);
 
+    engine::GameObject& arrow = pool.transform().Find("Arrow")->gameObject();
+    EXPECT_TRUE(arrow.activeSelf());
     first.Throw({0, -1, 0});
     level.RunUntil([&] { return shark->isModlueActivated; }, 2);
     EXPECT_EQ(shark->enemyTarget.get(), &first.bone("pelvis"));
+    EXPECT_FALSE(arrow.activeSelf());
     EXPECT_TRUE(first.controller->sharkTargetedThisEnemy);
     EXPECT_FALSE(shark->poolCollider->enabled());
     double bite = level.RunUntil([&] { return first.controller->IsDead(); }, 2);
@@ -168,7 +174,7 @@ TEST(SharkPool, TheSharkLeapsAtTheFirstBodyBitesItDeadAndLeavesTheSecondToTheWat
     EXPECT_EQ(EnemyWaveController::instance->GetRandomEnemyFromPoint(), third.controller);
 }
 
-TEST(MonsterPlant, EatsTheFirstEnemyInReachPinsItsUpperHalfAndLetsTheCameraGoAfterTheFade) {
+TEST(MonsterPlant, EatsTheFirstEnemyInReachKeepsItsUpperHalfPinnedAndLetsTheCameraGoAfterTheFade) {
     ModuleLevel level;
     engine::GameObject& plant = level.Place("MonsterPlant", {0, 0, 0});
     auto* eater = plant.GetComponent<MonsterModuleHandler>();
@@ -177,9 +183,12 @@ TEST(MonsterPlant, EatsTheFirstEnemyInReachPinsItsUpperHalfAndLetsTheCameraGoAft
     level.Fighter({5, 0, 8});
     level.Begin();
     ASSERT_FALSE(eater->plantIsEating);
+    engine::GameObject& arrow = plant.transform().Find("Arrow")->gameObject();
+    EXPECT_TRUE(arrow.activeSelf());
     first.Throw({0, 0, -4});
     level.RunUntil([&] { return eater->plantIsEating; }, 2);
     ASSERT_TRUE(eater->plantIsEating);
+    EXPECT_FALSE(arrow.activeSelf());
     EXPECT_EQ(PlayerControls::instance->moduleTarget.get(), eater->cameraTarget.get());
     level.RunUntil([&] { return first.controller->IsDead(); }, 1);
     EXPECT_TRUE(first.controller->IsDead());
@@ -202,6 +211,11 @@ TEST(MonsterPlant, EatsTheFirstEnemyInReachPinsItsUpperHalfAndLetsTheCameraGoAft
     EXPECT_FALSE(second.controller->IsDead()) << "the plant eats once";
     EXPECT_EQ(level.game->currentLevelSoulCount, 1);
     EXPECT_NE(EnemyWaveController::instance->GetRandomEnemyFromPoint(), first.controller);
+
+    // The eaten half stays in the mouth for the rest of the level, past a cut body's 15 s.
+    level.RunFor(16);
+    EXPECT_TRUE(eaten.gameObject().activeInHierarchy());
+    EXPECT_LT(engine::Vec::Distance(eater->enemyFixedPoints[0]->position(), eater->targetTranforms[0]->position()), 0.3f);
 }
 
 TEST(TNT, AnyBodyTouchingTheChargeBlastsItOnce) {
