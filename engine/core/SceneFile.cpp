@@ -552,6 +552,23 @@ void CheckSceneShape(const json& file) {
         Fail("a scene file is {\"objects\": [...]}");
 }
 
+// A file's "overrides" change objects built before them, its base's included (a level sets
+// the kind on the shared interface): each entry names its "target" by id or /path and is
+// otherwise an override as a placed prefab takes it.
+void ApplyFileOverrides(const json& overrides, LoadContext& ctx) {
+    if (!overrides.is_array()) Fail("\"overrides\" must be a list");
+    for (const json& o : overrides) {
+        if (!o.is_object() || !o.contains("target") || !o["target"].is_string())
+            Fail("each scene override needs a \"target\" (an id or a /path)");
+        const std::string target = o["target"].get<std::string>();
+        GameObject* go = ctx.ResolvePath(target);
+        if (!go) Fail("override target '" + target + "' not found");
+        json rest = o;
+        rest.erase("target");
+        ApplyOverrides(*go, json::array({rest}), ctx);
+    }
+}
+
 // Builds the base chain first, then the file's own objects. `chain` holds the bases already
 // being read, so a base that leads back to itself is an error rather than endless recursion.
 void BuildWithBase(Scene& scene, const json& file, const std::filesystem::path& folder, LoadContext& ctx,
@@ -577,6 +594,7 @@ void BuildWithBase(Scene& scene, const json& file, const std::filesystem::path& 
         chain.pop_back();
     }
     for (const json& desc : file["objects"]) Build(scene, desc, nullptr, ctx);
+    if (auto it = file.find("overrides"); it != file.end()) ApplyFileOverrides(*it, ctx);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 //                   "components": {"EnemyController": {"speed": 3}}}]}.
 // A scene file is {"name": "Level 1", "objects": [ ... ]}. It may start from a shared base scene
 // in the same folder, {"base": "LevelBase.json", ...}: the base's objects are built first, into
-// the same id space, so ids and paths resolve across both files.
+// the same id space, so ids and paths resolve across both files. Its own "overrides" list then
+// changes objects already built, the base's too: [{"target": "hud", "path": "Caption",
+// "components": {"UIManager": {"levelType": 1}}}] (target: an id or a /path).
 // References are strings: "id", "id/child/path", or "/Root/child/path" from the scene roots.
 // Component references take the named object's component of the field's type.
 

@@ -110,6 +110,54 @@ TEST_F(SceneFileBase, BadBasesAreClearErrors) {
     }
 }
 
+// A level changes one field of a shared object without copying the base; the rest of the base
+// object stays as the base built it.
+TEST_F(SceneFileBase, AFileOverridesObjectsOfItsBase) {
+    Write("Base.json", R"({"objects": [
+        {"name": "Hud", "id": "hud", "components": [{"type": "Everything", "number": 1, "speed": 2}],
+         "children": [{"name": "Panel", "components": [{"type": "Everything", "flag": false}]}]}]})");
+    const fs::path level = Write("Level.json", R"({"base": "Base.json",
+        "overrides": [{"target": "hud", "components": {"Everything": {"number": 7, "target": "route"}}},
+                      {"target": "/Hud", "path": "Panel", "active": false, "components": {"Everything": {"flag": true}}}],
+        "objects": [{"name": "Route", "id": "route"}]})");
+
+    SceneFile::LoadFile(scene, level.string());
+    auto* hud = Root("Hud")->GetComponent<Everything>();
+    EXPECT_EQ(hud->number, 7);
+    EXPECT_EQ(hud->speed, 2);
+    EXPECT_EQ(hud->target.get(), Root("Route")) << "an override may point at the level's own objects";
+    GameObject& panel = Root("Hud")->transform().Find("Panel")->gameObject();
+    EXPECT_TRUE(panel.GetComponent<Everything>()->flag);
+    EXPECT_FALSE(panel.activeSelf());
+}
+
+TEST_F(SceneFileBase, BadFileOverridesAreClearErrors) {
+    Write("Base.json", R"({"objects": [{"name": "Hud", "id": "hud", "components": [{"type": "Everything"}]}]})");
+    struct Case {
+        const char* overrides;
+        const char* message;
+    } cases[] = {
+        {R"({"target": "hud"})", "must be a list"},
+        {R"([{"components": {}}])", "needs a \"target\""},
+        {R"([{"target": "nowhere"}])", "override target 'nowhere' not found"},
+        {R"([{"target": "hud", "path": "Nope"}])", "override path 'Nope' not found"},
+        {R"([{"target": "hud", "components": {"Everything": {"nope": 1}}}])", "nope"},
+        {R"([{"target": "hud", "components": {"Missing": {}}}])", "missing component 'Missing'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overrides);
+        Scene fresh(runtime, "Fresh", 1);
+        const fs::path level =
+            Write("Level.json", std::string(R"({"base": "Base.json", "objects": [], "overrides": )") + c.overrides + "}");
+        try {
+            SceneFile::LoadFile(fresh, level.string());
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(SceneFileBase, ASceneWithoutItsFolderCannotHaveABase) {
     const auto file = nlohmann::json::parse(R"({"base": "Base.json", "objects": []})");
     EXPECT_THROW(SceneFile::Load(scene, file), SceneFileError);
