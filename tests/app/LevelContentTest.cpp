@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "game/GameTypes.h"
 #include "game/enemies/EnemyController.h"
@@ -82,7 +83,7 @@ TEST_F(LevelContent, TheLevelOrderHasFortyPositionsOnLevelScenes) {
 TEST_F(LevelContent, EveryLevelHoldsARouteWavesAndTheSceneSingletons) {
     std::set<EnemyController::EnemyBehaviorType> kinds;
     std::set<PropActivator::EnemyType> looks;
-    int withJump = 0, startingAtFirstPoint = 0;
+    int withJump = 0, withPathSwitch = 0, startingAtFirstPoint = 0;
     for (size_t i = 1; i < scenes.size(); ++i) {
         SCOPED_TRACE(scenes[i]);
         ASSERT_NO_THROW(runtime.LoadSceneNow(static_cast<int>(i)));
@@ -122,6 +123,17 @@ TEST_F(LevelContent, EveryLevelHoldsARouteWavesAndTheSceneSingletons) {
                     jumps += c.method == "Jump";
                 }
         EXPECT_EQ(stops, waves->pointCount() - (route->followAtStart ? 0 : 1));
+        // A path switch carries the player on from where the path before ends, without a jump cut.
+        for (size_t k = 0; k + 1 < route->splines.size(); ++k) {
+            const engine::SplinePath& path = *route->splines[k];
+            bool switches = false;
+            for (const auto& t : path.triggers)
+                for (const auto& c : t.onCross.calls) switches |= c.method == "SwitchSpline";
+            EXPECT_TRUE(switches) << "path " << k << " never switches to the next";
+            const float gap = engine::Vec::Distance(path.EvaluatePosition(1), route->splines[k + 1]->EvaluatePosition(0));
+            EXPECT_LT(gap, 0.05f) << "path " << k + 1 << " starts " << gap << " away from the end of path " << k;
+        }
+        withPathSwitch += route->splines.size() > 1;
         withJump += jumps > 0;
         startingAtFirstPoint += !route->followAtStart;
 
@@ -135,6 +147,7 @@ TEST_F(LevelContent, EveryLevelHoldsARouteWavesAndTheSceneSingletons) {
     for (Kind k : {Kind::Normal, Kind::Armour, Kind::Shooter, Kind::Zombie}) EXPECT_TRUE(kinds.count(k)) << int(k);
     EXPECT_GE(looks.size(), 6u);
     EXPECT_GE(withJump, 1);
+    EXPECT_GE(withPathSwitch, 1);
     EXPECT_GE(startingAtFirstPoint, 1);
     for (const auto& line : runtime.log().lines())
         EXPECT_FALSE(line.level >= engine::Log::Level::Error) << line.text;
