@@ -7,10 +7,13 @@
 void LocalizedText::Apply() {
     auto* text = gameObject().GetComponent<engine::Text>();
     if (!text || key.empty()) return;
-    // Code that wrote its own text (a count, a name) keeps it.
-    if (!applied_.empty() && text->text != applied_) return;
-    text->text = I18nManager::Translate(key);
-    applied_ = text->text;
+    // Code that wrote its own text (a count, a name) keeps it, also when it wrote it before
+    // this component's first frame (a row filled in right after it was copied).
+    const std::string translated = I18nManager::Translate(key);
+    const bool ours = applied_.empty() ? text->text == key || text->text == translated : text->text == applied_;
+    if (!ours) return;
+    text->text = translated;
+    applied_ = translated;
 }
 
 void LocalizedText::Fields(engine::FieldVisitor& v) { VISIT(v, key); }

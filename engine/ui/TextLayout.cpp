@@ -102,6 +102,7 @@ void TextLayout::Build(std::string_view text, const Settings& s, FontLibrary& fo
         }
         if (s.wrap && c.cp != ' ' && i > begin && lineWidth + c.advance > maxWidth + slack) {
             size_t cut = breakAfter != SIZE_MAX ? breakAfter + 1 : i;  // whole words when possible
+            if (breakAfter == SIZE_MAX) fits = false;  // a word cut in two does not fit
             ranges.push_back({begin, cut});
             begin = cut;
             lineWidth = 0;

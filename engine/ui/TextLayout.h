@@ -52,7 +52,7 @@ public:
     std::vector<Glyph> glyphs;  // spaces included, line breaks not
     float width = 0;   // widest line
     float height = 0;  // all lines laid out
-    bool fits = true;  // nothing was truncated and no line overflows the width
+    bool fits = true;  // nothing was truncated, no line overflows the width, no word was cut
 
     void Build(std::string_view text, const Settings& settings, FontLibrary& fonts);
 };

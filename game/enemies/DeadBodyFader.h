@@ -16,7 +16,9 @@ class Rigidbody;
 class DeadBodyFader : public engine::Component {
     COMPONENT(DeadBodyFader)
 public:
-    float reach = 3.5f;        // world units from the camera
+    // World units from the camera: out to the ground beside the doll. A living enemy never
+    // stays this close (the run ends), so only the dead are near enough.
+    float reach = 5.0f;
     float fadeSeconds = 0.35f; // real seconds
 
     void LateUpdate() override;

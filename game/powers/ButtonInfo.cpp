@@ -7,6 +7,7 @@
 #include "game/powers/PowerUpgradeManager.h"
 #include "game/powers/UpgradeUIManager.h"
 #include "game/presentation/SoundManager.h"
+#include "services/I18nManager.h"
 
 namespace {
 
@@ -61,8 +62,9 @@ void ButtonInfo::SetPowerInfo(int power, const std::string& /*powerDescription*/
     powerCost = cost;
     buttonNumber = buttonNum;
 
-    if (power >= 0 && power < static_cast<int>(powerNames.size())) SetText(powerNameText, powerNames[power]);
-    SetText(powerDescriptionText, "Will Attack " + std::to_string(enemyCount) + " Enemies At Once");
+    if (power >= 0 && power < static_cast<int>(powerNames.size()))
+        SetText(powerNameText, I18nManager::Translate(powerNames[power]));
+    SetText(powerDescriptionText, I18nManager::Translate("Will Attack {0} Enemies At Once", {std::to_string(enemyCount)}));
     SetText(powerCostText, std::to_string(cost));
     SetText(enemyCountText, "x" + std::to_string(enemyCount));
     if (enemyCountText) enemyCountText->color = engine::Color::White();

@@ -143,3 +143,33 @@ TEST(SettingsDebugWindow, ChoosingAnABSampleWipesThePreferencesAndQuits) {
     EXPECT_EQ(w.data().GetPlayerSample(), "fast_ads");
     EXPECT_TRUE(w.runtime->input().quitRequested());
 }
+
+// A copied row filled in by code before its first frame keeps what the code wrote; untouched
+// texts, copies included, follow the language.
+TEST(LocalizedText, TextWrittenByCodeIsKeptAndTheRestFollowsTheLanguage) {
+    platformtest::TempDir dir;
+    ServicesWorld w({}, {}, dir.path());
+    engine::Scene& scene = w.runtime->activeScene();
+    engine::GameObject& row = scene.CreateGameObject("Row");
+    auto& name = row.AddComponent<engine::Text>();
+    name.text = "PIN";
+    engine::GameObject& title = scene.CreateGameObject("Title", &row.transform());
+    title.AddComponent<engine::Text>().text = "SETTINGS";
+    w.qz().i18nManager->SetLanguage("FR");
+    w.Advance(0.1f);
+    ASSERT_EQ(name.text, "ÉPINGLE");
+
+    engine::GameObject& copy = scene.Instantiate(row, nullptr);
+    auto* copiedName = copy.GetComponent<engine::Text>();
+    auto* copiedTitle = copy.transform().Find("Title")->gameObject().GetComponent<engine::Text>();
+    copiedName->text = "COUTEAU";  // the code fills the copy in at once
+    w.Advance(0.1f);
+    EXPECT_EQ(copiedName->text, "COUTEAU");
+    EXPECT_EQ(copiedTitle->text, "RÉGLAGES");
+
+    w.qz().i18nManager->SetLanguage("EN");
+    w.Advance(0.1f);
+    EXPECT_EQ(name.text, "PIN");
+    EXPECT_EQ(copiedTitle->text, "SETTINGS");
+    EXPECT_EQ(copiedName->text, "COUTEAU");
+}

@@ -83,6 +83,12 @@ TEST(TextDrawing, BestFitShrinksUntilTheTextFits) {
     EXPECT_GE(text.fontSizeUsed(), 10);
     EXPECT_TRUE(layout.fits);
     EXPECT_LE(layout.height, rect.height());
+
+    // One long word shrinks onto its line rather than being cut in two.
+    text.text = "CONFIDENTIALITE";
+    const TextLayout& word = text.Layout(rect, f.ui().fonts());
+    EXPECT_TRUE(word.fits);
+    EXPECT_EQ(word.lines.size(), 1u);
 }
 
 }  // namespace

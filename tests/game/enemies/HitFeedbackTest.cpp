@@ -93,12 +93,17 @@ TEST(HitFeedback, DeadBodiesNextToTheCameraFadeOutAndOthersStay) {
     TestEnemy nearBody = level.AddEnemy({0, 0, 8});
     TestEnemy farBody = level.AddEnemy({2, 0, 8});
     TestEnemy alive = level.AddEnemy({-2, 0, 8});
+    TestEnemy besideTheDoll = level.AddEnemy({1, 0, 8});
+    const Vector3 eye = level.camera->transform().position();
     engine::Renderer& nearSkin = level.Body(nearBody, {0.3f, 0.2f, 1.5f});  // came to rest at the doll
     level.Body(farBody, {2, 0.2f, 8});
     level.Body(alive, {-0.3f, 0.2f, 1.5f});  // living enemies are never faded
+    // On the ground beside the doll, over the power slot button: 4.8 units from the camera.
+    level.Body(besideTheDoll, eye + Vector3(1.6f, -2.2f, 4.0f));
     level.Begin();
     nearBody.enemy->KillEnemy(false);
     farBody.enemy->KillEnemy(false);
+    besideTheDoll.enemy->KillEnemy(false);
 
     level.Frames(12);  // a tenth of a second: fading
     EXPECT_TRUE(nearBody.enemy->gameObject().activeSelf());
@@ -107,6 +112,7 @@ TEST(HitFeedback, DeadBodiesNextToTheCameraFadeOutAndOthersStay) {
 
     level.Frames(60);
     EXPECT_FALSE(nearBody.enemy->gameObject().activeSelf());
+    EXPECT_FALSE(besideTheDoll.enemy->gameObject().activeSelf());
     EXPECT_TRUE(farBody.enemy->gameObject().activeSelf());
     EXPECT_TRUE(alive.enemy->gameObject().activeSelf());
 }
