@@ -94,6 +94,7 @@ struct OursScene {
                 made.push_back(&bone);
             }
             auto& controller = root.AddComponent<RagdollController>();
+            controller.limpSleepThreshold = 0;
             if (!standing) controller.SetDead();
         }
         // Let the limp ones fall and settle.

@@ -38,6 +38,8 @@ public:
     static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
     // Shapes closer than this count as touching (reported as contacts).
     static constexpr float kContactOffset = 0.01f;
+    // Bodies smaller than this count as this large when they sleep by surface speed.
+    static constexpr float kMinSleepReach = 0.05f;
 
     explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
@@ -91,6 +93,8 @@ public:
     void MarkColliderDirty(Collider& c);
     // Kinematic switch and mass/settings changes of a body already in the world.
     void UpdateBodySettings(Rigidbody& rb);
+    // Sleep threshold changes: the body stays in the world, with its contacts.
+    void ApplySleepThresholds(Rigidbody& rb);
 
 private:
     struct Bullet;
@@ -119,6 +123,7 @@ private:
     void SyncStructure();
     void SyncPoses(bool forStep);
     void ApplyBodySettings(Rigidbody& rb);
+    void SleepThresholds(Rigidbody& rb);
     void WriteBack();
     void CollectContacts();
     void DeliverEvents();

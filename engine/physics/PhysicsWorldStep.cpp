@@ -52,6 +52,7 @@ void PhysicsWorld::SyncPoses(bool forStep) {
                 b.setWorldTransform(pose);
                 b.setInterpolationWorldTransform(pose);
                 if (!rb->isKinematic_) b.activate(true);
+                else rb->movedStep_ = stepCounter_ + 1;
                 bt_->world.updateSingleAabb(&b);
                 rb->syncedPosition_ = p;
                 rb->syncedRotation_ = q;
@@ -67,6 +68,8 @@ void PhysicsWorld::SyncPoses(bool forStep) {
             if (!rb->isKinematic_) {
                 b.setInterpolationWorldTransform(b.getWorldTransform());
                 b.activate(true);
+            } else {
+                rb->movedStep_ = stepCounter_ + 1;
             }
             t.SetPositionAndRotation(p, q);
             rb->syncedPosition_ = p;
@@ -103,6 +106,13 @@ void PhysicsWorld::WriteBack() {
     const uint64_t pass = ++writePass_;
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_ || rb->isKinematic_) continue;
+        // A sleeping body stays put: write the pose it fell asleep in once, then leave it.
+        if (!rb->body_->isActive()) {
+            if (rb->wroteAsleep_) continue;
+            rb->wroteAsleep_ = true;
+        } else {
+            rb->wroteAsleep_ = false;
+        }
         const btTransform& w = rb->body_->getWorldTransform();
         Vector3 p = FromBt(w.getOrigin());
         Quaternion q = FromBt(w.getRotation());
@@ -132,8 +142,17 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::FixedStep(float dt) {
     SyncStructure();
     SyncPoses(true);
-    for (Joint* j : joints_)
-        if (j->inWorld_) j->BeforeStep(dt);
+    const uint64_t step = stepCounter_ + 1;
+    for (Joint* j : joints_) {
+        if (!j->inWorld_) continue;
+        // Bullet wakes what a moving kinematic body touches, not what it holds by a joint: a
+        // held body that fell asleep must follow the hand again.
+        Rigidbody* a = j->bodyA_;
+        Rigidbody* b = j->bodyB_;
+        if (b && a->movedStep_ == step && !b->isKinematic_) b->body_->activate(true);
+        if (b && b->movedStep_ == step && !a->isKinematic_) a->body_->activate(true);
+        j->BeforeStep(dt);
+    }
     bt_->world.stepSimulation(dt, 0);
     WriteBack();
     CollectContacts();

@@ -159,7 +159,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
         if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
         b.activate(true);
     }
-    b.setSleepingThresholds(rb.sleepThreshold_, rb.sleepThreshold_);
+    SleepThresholds(rb);
     float dt = runtime().time().fixedDeltaTime();
     b.setDamping(DragToDamping(rb.drag_, dt), DragToDamping(rb.angularDrag_, dt));
     int k = rb.constraints_;
@@ -173,6 +173,26 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb) {
         b.setGravity(btVector3(0, 0, 0));
     }
     b.updateInertiaTensor();
+}
+
+void PhysicsWorld::ApplySleepThresholds(Rigidbody& rb) {
+    if (!rb.body_) return;
+    SleepThresholds(rb);
+    if (!rb.isKinematic_) rb.body_->activate(true);
+}
+
+void PhysicsWorld::SleepThresholds(Rigidbody& rb) {
+    btRigidBody& b = *rb.body_;
+    float linear = rb.sleepThreshold_, angular = linear;
+    if (rb.sleepBySurfaceSpeed_ && !rb.colliders_.empty()) {
+        // The farthest point of the shape from the body's origin, which it turns about.
+        btVector3 lo, hi;
+        b.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 corner = lo.absolute();
+        corner.setMax(hi.absolute());
+        angular = linear / std::max(corner.length(), kMinSleepReach);
+    }
+    b.setSleepingThresholds(linear, angular);
 }
 
 void PhysicsWorld::AddToWorld(Rigidbody& rb) {

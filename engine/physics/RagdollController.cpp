@@ -22,6 +22,7 @@ void RagdollController::Fields(FieldVisitor& v) {
     Visit(v, "pinWeight", pinWeight_);
     VISIT(v, maxDriveSpeed);
     VISIT(v, maxDriveAngularSpeed);
+    VISIT(v, limpSleepThreshold);
 }
 
 void RagdollController::Methods(MethodList& m) {
@@ -37,6 +38,26 @@ void RagdollController::Awake() {
         for (Rigidbody* rb : gameObject().GetComponentsInChildren<Rigidbody>(true)) bones.emplace_back(rb);
     pinWeight_ = Mathf::Clamp01(pinWeight_);
     CaptureRestPose();
+    ownSleep_.clear();
+    for (const auto& b : bones) ownSleep_.push_back(b ? OwnSleep{b->sleepThreshold(), b->sleepBySurfaceSpeed()} : OwnSleep{});
+    awake_ = true;
+    if (state_ == State::Dead) ApplySleepThresholds();
+}
+
+void RagdollController::SetState(State s) {
+    if (s == state_) return;
+    state_ = s;
+    if (awake_) ApplySleepThresholds();
+}
+
+void RagdollController::ApplySleepThresholds() {
+    const bool limp = state_ == State::Dead;
+    for (size_t i = 0; i < bones.size() && i < ownSleep_.size(); ++i) {
+        Rigidbody* rb = bones[i].get();
+        if (!rb) continue;
+        rb->SetSleepBySurfaceSpeed(limp || ownSleep_[i].bySurfaceSpeed);
+        rb->SetSleepThreshold(limp ? limpSleepThreshold : ownSleep_[i].threshold);
+    }
 }
 
 const Transform* RagdollController::ReferenceFrame() const {

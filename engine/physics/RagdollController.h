@@ -2,7 +2,8 @@
 // RagdollController: runs a ragdoll (bones with rigid bodies and joints) in one of two states.
 // Alive: before each step every bone is driven towards its target pose, with a strength set by
 // pinWeight (1 follows the pose exactly, 0 leaves the bone free). Dead: no drive, the body is
-// limp under gravity. The state can be switched at any time.
+// limp under gravity, and its bones fall asleep once they have all come to rest (below
+// limpSleepThreshold, by surface speed); alive they keep their own sleep settings. The state can be switched at any time.
 //
 // The target pose of bone i is targets[i] (for example an animated copy of the skeleton); with
 // no target it is the bone's rest pose captured at Awake, relative to this object (relative to
@@ -28,12 +29,17 @@ public:
     std::vector<Ref<Transform>> targets;
     float maxDriveSpeed = 20;          // metres per second the drive may ask for
     float maxDriveAngularSpeed = 40;   // radians per second
+    // Near Bullet's own defaults (0.8 m/s, 1 rad/s), turning counted at each bone's farthest
+    // point: a limp body jitters well above the usual 0.1 as its joints settle against their
+    // limits, its small hands and feet most, and would never sleep.
+    static constexpr float kLimpSleepThreshold = 0.5f;
+    float limpSleepThreshold = kLimpSleepThreshold;
 
     State state() const { return state_; }
-    void SetState(State s) { state_ = s; }
+    void SetState(State s);
     bool isAlive() const { return state_ == State::Alive; }
-    void SetAlive() { state_ = State::Alive; }
-    void SetDead() { state_ = State::Dead; }
+    void SetAlive() { SetState(State::Alive); }
+    void SetDead() { SetState(State::Dead); }
     float pinWeight() const { return pinWeight_; }
     void SetPinWeight(float w);
 
@@ -48,8 +54,9 @@ public:
     void Methods(MethodList& m) override;
 
 private:
-    void SetStateValue(int s) { state_ = s == 1 ? State::Dead : State::Alive; }
+    void SetStateValue(int s) { SetState(s == 1 ? State::Dead : State::Alive); }
     const Transform* ReferenceFrame() const;
+    void ApplySleepThresholds();
 
     State state_ = State::Alive;
     float pinWeight_ = 1;
@@ -58,6 +65,12 @@ private:
         Quaternion rotation{1, 0, 0, 0};
     };
     std::vector<Pose> rest_;
+    struct OwnSleep {
+        float threshold = 0;
+        bool bySurfaceSpeed = false;
+    };
+    std::vector<OwnSleep> ownSleep_;  // each bone's own settings, kept while alive
+    bool awake_ = false;                      // Awake has run: the bones are known
 };
 
 }  // namespace engine

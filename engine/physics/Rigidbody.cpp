@@ -37,6 +37,7 @@ void Rigidbody::Fields(FieldVisitor& v) {
     Visit(v, "isKinematic", isKinematic_);
     Visit(v, "constraints", constraints_);
     Visit(v, "sleepThreshold", sleepThreshold_);
+    Visit(v, "sleepBySurfaceSpeed", sleepBySurfaceSpeed_);
 }
 
 void Rigidbody::Methods(MethodList& m) {
@@ -78,7 +79,12 @@ void Rigidbody::SetIsKinematic(bool on) {
 
 void Rigidbody::SetSleepThreshold(float t) {
     sleepThreshold_ = std::max(t, 0.0f);
-    if (world_) world_->UpdateBodySettings(*this);
+    if (world_) world_->ApplySleepThresholds(*this);
+}
+
+void Rigidbody::SetSleepBySurfaceSpeed(bool on) {
+    sleepBySurfaceSpeed_ = on;
+    if (world_) world_->ApplySleepThresholds(*this);
 }
 
 void Rigidbody::SetConstraints(int flags) {

@@ -56,9 +56,12 @@ public:
     int constraints() const { return constraints_; }
     void SetConstraints(int flags);
     // Below this speed (m/s, and rad/s for turning) a resting body may fall asleep; 0 keeps it
-    // awake.
+    // awake. With sleepBySurfaceSpeed turning counts by the speed of the body's farthest point
+    // instead, so the jitter of a small part does not keep a settled body awake.
     float sleepThreshold() const { return sleepThreshold_; }
     void SetSleepThreshold(float t);
+    bool sleepBySurfaceSpeed() const { return sleepBySurfaceSpeed_; }
+    void SetSleepBySurfaceSpeed(bool on);
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
@@ -106,6 +109,7 @@ private:
     bool isKinematic_ = false;
     int constraints_ = FreezeNone;
     float sleepThreshold_ = 0.1f;
+    bool sleepBySurfaceSpeed_ = false;
 
     // Owned by the component, registered with the world while enabled.
     std::unique_ptr<btRigidBody> body_;
@@ -134,6 +138,8 @@ private:
     Rigidbody* parentBody_ = nullptr;  // body on the parent object, if any
     uint64_t writtenPass_ = 0;
     Vector3 writtenScale_{1.0f};
+    bool wroteAsleep_ = false;  // the pose it fell asleep in is in the transform
+    uint64_t movedStep_ = 0;    // kinematic: the step it was last moved for
 };
 
 }  // namespace engine

@@ -188,7 +188,12 @@ void BuildCutBodies(HumanoidBuilder& b, CutEnemyHandler& handler, const RigDescr
             HumanoidBuilder::Bones bones = b.Ragdoll(part.transform(), o);
             for (size_t i = 0; i < bones.nodes.size(); ++i) {
                 halfNodes[half]->emplace_back(bones.nodes[i]);
-                if (bones.bodies[i]) halfBodies[half]->emplace_back(bones.bodies[i]);
+                if (bones.bodies[i]) {
+                    // Cut halves are only ever limp: they sleep once settled, as a dead body does.
+                    bones.bodies[i]->SetSleepThreshold(engine::RagdollController::kLimpSleepThreshold);
+                    bones.bodies[i]->SetSleepBySurfaceSpeed(true);
+                    halfBodies[half]->emplace_back(bones.bodies[i]);
+                }
                 // Props of a head cut are re-seated on the first child of each half-one bone.
                 if (half == 0 && n == 0) b.Child("Seat", *bones.nodes[i]);
             }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/FixedJoint.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 namespace physics_test {
@@ -87,6 +88,95 @@ TEST_F(RagdollControllerTest, RestPoseMovesWithTheRig) {
     Run(1.0f);
     EXPECT_NEAR(r.bones[0]->position().z, 3.0f, 0.02f);
     EXPECT_NEAR(r.bones[0]->position().y, 0.9f, 0.02f);
+}
+
+bool AllAsleep(const Ragdoll& r) {
+    for (auto* b : r.bones)
+        if (!b->IsSleeping()) return false;
+    return true;
+}
+
+TEST_F(RagdollControllerTest, LimpBodySleepsOnceSettledWhereItLiesAndAliveItStandsAgain) {
+    Ground();
+    Ragdoll r = Ragdoll::Build(scene(), {0, 0, 0});
+    Run(0.5f);
+    EXPECT_FALSE(AllAsleep(r)) << "driven bones never sleep";
+    r.controller->SetDead();
+    Run(6.0f);
+    ASSERT_TRUE(AllAsleep(r)) << "settled limp bones fall asleep";
+    for (auto* b : r.bones) {
+        // Where the transform says is where the body lies: on the ground, not in it.
+        EXPECT_LT(engine::Vec::Distance(b->transform().position(), b->position()), 1e-4f) << b->gameObject().name();
+        EXPECT_GT(b->position().y, 0.03f) << b->gameObject().name();
+    }
+    const Vector3 head = r.head().transform().position();
+    Run(1.0f);
+    EXPECT_EQ(r.head().transform().position(), head) << "asleep it does not move";
+
+    r.controller->SetAlive();
+    for (auto* b : r.bones) {
+        EXPECT_EQ(b->sleepThreshold(), 0.1f) << "alive, each bone has its own threshold back";
+        EXPECT_FALSE(b->sleepBySurfaceSpeed());
+    }
+    Run(1.5f);
+    EXPECT_NEAR(r.head().position().y, 0.9f + 0.3f + 0.35f, 0.05f) << "it stands up from sleep";
+}
+
+// Whatever acts on a sleeping dead body wakes it: a blow, a kinematic machine moving into it,
+// code moving it, and a hand that holds it by a joint and drags it.
+TEST_F(RagdollControllerTest, SleepingLimpBodyWakesForWhatActsOnIt) {
+    enum class Act { Impulse, KinematicPush, MovedByCode, HeldAndDragged };
+    for (Act act : {Act::Impulse, Act::KinematicPush, Act::MovedByCode, Act::HeldAndDragged}) {
+        SCOPED_TRACE(static_cast<int>(act));
+        engine::Runtime rt;
+        auto& s = rt.activeScene();
+        auto& ground = s.CreateGameObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<engine::BoxCollider>().SetSize({20, 1, 20});
+        Ragdoll r = Ragdoll::Build(s, {0, 0, 0});
+        r.controller->SetDead();
+        engine::Rigidbody& spine = *r.bones[1];
+        engine::Transform* handle = nullptr;
+        if (act == Act::HeldAndDragged) {
+            // Grabbed first: it hangs from the hand until it is still enough to sleep there.
+            GameObject& h = s.CreateGameObject("Handle");
+            h.transform().SetPosition(spine.position() + Vector3(0, 0.5f, 0));
+            h.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+            h.AddComponent<engine::FixedJoint>().connectedBody = &spine;
+            handle = &h.transform();
+        }
+        for (int i = 0; i < 120 * 8; ++i) rt.Tick();
+        ASSERT_TRUE(AllAsleep(r));
+        const Vector3 before = spine.position();
+        switch (act) {
+            case Act::Impulse: spine.AddForce({0, 0, 3}, engine::ForceMode::VelocityChange); break;
+            case Act::KinematicPush: {
+                GameObject& press = s.CreateGameObject("Press");
+                press.transform().SetPosition(before + Vector3(-2, 0, 0));
+                press.AddComponent<engine::BoxCollider>().SetSize({0.5f, 2, 2});
+                auto& body = press.AddComponent<engine::Rigidbody>();
+                body.SetIsKinematic(true);
+                for (int i = 1; i <= 60; ++i) {
+                    body.MovePosition(before + Vector3(-2 + 0.05f * static_cast<float>(i), 0, 0));
+                    rt.Tick();
+                }
+                break;
+            }
+            case Act::MovedByCode: r.root->transform().SetPosition({0, 0.5f, 0}); break;
+            case Act::HeldAndDragged:
+                for (int i = 0; i < 60; ++i) {
+                    handle->SetPosition(handle->position() + Vector3(0.02f, 0, 0));
+                    rt.Tick();
+                }
+                break;
+        }
+        for (int i = 0; i < 12; ++i) rt.Tick();
+        EXPECT_GT(engine::Vec::Distance(spine.position(), before), 0.1f);
+        if (act == Act::HeldAndDragged) {
+            EXPECT_LT(engine::Vec::Distance(spine.position(), handle->position() - Vector3(0, 0.5f, 0)), 0.1f)
+                << "the held body follows the hand";
+        }
+    }
 }
 
 }  // namespace
