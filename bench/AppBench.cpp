@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -111,5 +112,24 @@ void BM_Game_ProcessStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Game_ProcessStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same in a window, as a player starts the game: the window and GL context, shaders and the
+// first level frame drawn (needs a display, e.g. Xvfb).
+void BM_Game_WindowStartToFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) {
+        TempDir dir;
+        RunResult r = RunGame({"--frames", "2", "--data-dir", dir.path.string()});
+        if (!r.ok) {
+            state.SkipWithError("the game did not start in a window");
+            return;
+        }
+        state.SetIterationTime(r.wallSeconds);
+    }
+}
+BENCHMARK(BM_Game_WindowStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
