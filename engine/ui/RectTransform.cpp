@@ -1,6 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -32,8 +34,18 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     SetAnchoredPosition(a);
 }
 
+void RectTransform::EnsureLaidOut() const {
+    if (UiSystem* ui = runtime().findSystem<UiSystem>()) ui->EnsureLayout();
+}
+
+const RectTransform::Rect& RectTransform::rect() const {
+    EnsureLaidOut();
+    return rect_;
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     if (axis < 0 || axis > 1) return;
+    EnsureLaidOut();
     sizeDelta[axis] = size - parentSize_[axis] * (anchorMax[axis] - anchorMin[axis]);
 }
 
@@ -62,6 +74,7 @@ void RectTransform::ApplyLayout(const Rect& parent) {
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    EnsureLaidOut();
     const Transform& t = transform();
     return {t.TransformPoint({rect_.min.x, rect_.min.y, 0}), t.TransformPoint({rect_.min.x, rect_.max.y, 0}),
             t.TransformPoint({rect_.max.x, rect_.max.y, 0}), t.TransformPoint({rect_.max.x, rect_.min.y, 0})};

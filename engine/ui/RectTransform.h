@@ -45,8 +45,11 @@ public:
     // Anchors and offsets that fill the parent.
     void Stretch();
 
-    // The rectangle in the element's own coordinates (pivot at 0), from the last layout.
-    const Rect& rect() const { return rect_; }
+    // The rectangle in the element's own coordinates (pivot at 0). Frames nobody sees lay
+    // nothing out, so reading it first brings the interface's layout up to date.
+    const Rect& rect() const;
+    // The same as the last layout left it, without asking for one (the layout pass itself).
+    const Rect& lastLayoutRect() const { return rect_; }
     // Places this rectangle in the parent's rectangle (the parent's own coordinates).
     void ApplyLayout(const Rect& parentRect);
     // The corners in world space (screen pixels on overlay canvases): bottom left, top left,
@@ -56,6 +59,7 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
+    void EnsureLaidOut() const;
     Vector2 layoutOffset_{0, 0};  // the anchors' reference point at the last layout
     Vector2 parentSize_{0, 0};
     Rect rect_{{-50, -50}, {50, 50}};

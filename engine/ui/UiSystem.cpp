@@ -167,11 +167,16 @@ UiSystem::Item UiSystem::MakeItem(const RectTransform::Rect& rect, const Matrix4
 
 void UiSystem::LayoutHidden(GameObject& go, const RectTransform::Rect& rect) {
     // Hidden elements are still laid out so their positions stay current; nothing under them
-    // is drawn or hit, so no matrices or items.
+    // is drawn or hit, so no matrices or items. A drawn frame skips a tree laid out before in
+    // the same place and shape: it would come out the same.
     const uint64_t version = go.transform().treeVersion();
     if (hidden_.size() > 4096) hidden_.clear();  // roots that were hidden once and gone since
     HiddenTree& tree = hidden_[&go];
-    if (tree.root.get() != &go || tree.version != version || tree.nodes.empty()) {
+    const bool sameTree = tree.root.get() == &go && tree.version == version && !tree.nodes.empty();
+    if (sameTree && scope_ == Scope::Drawn && tree.laidOut && tree.laidOutFor.min == rect.min &&
+        tree.laidOutFor.max == rect.max)
+        return;
+    if (!sameTree) {
         tree.root = Ref<GameObject>(&go);
         tree.version = version;
         tree.nodes.clear();
@@ -192,16 +197,18 @@ void UiSystem::LayoutHidden(GameObject& go, const RectTransform::Rect& rect) {
         const RectTransform::Rect& parentRect = hiddenRects_[static_cast<size_t>(n.parent)];
         if (n.rect) {
             n.rect->ApplyLayout(parentRect);
-            hiddenRects_[i] = n.rect->rect();
+            hiddenRects_[i] = n.rect->lastLayoutRect();
         } else {
             hiddenRects_[i] = parentRect;
         }
     }
+    tree.laidOut = true;
+    tree.laidOutFor = rect;
 }
 
 void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f) {
     if (!st.active || !go.activeSelf() || (!hiddenByScreens_.empty() && hiddenByScreens_.contains(&go))) {
-        if (layoutHidden_) LayoutHidden(go, rect);
+        if (scope_ != Scope::Shown) LayoutHidden(go, rect);
         return;
     }
     if (!f.world && f.screenRoot != &go)
@@ -279,16 +286,43 @@ void UiSystem::Visit(GameObject& go, const RectTransform::Rect& rect, const Matr
         RectTransform::Rect childRect = rect;
         if (auto* rt = Find<RectTransform>(cg)) {
             rt->ApplyLayout(rect);
-            childRect = rt->rect();
+            childRect = rt->lastLayoutRect();
         }
         Visit(cg, childRect, m * Trs(*child), st, f);
     }
 }
 
-void UiSystem::LayoutNow() { Layout(true); }
+void UiSystem::LayoutNow() {
+    Layout(Scope::All);
+    layoutCurrent_ = true;
+}
 
-void UiSystem::Layout(bool hiddenToo) {
-    layoutHidden_ = hiddenToo;
+void UiSystem::EnsureLayout() {
+    if (!layoutCurrent_ && !inLayout_) LayoutNow();
+}
+
+uint64_t UiSystem::ShapeSignature() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<uint64_t>(runtime().screen().width));
+    mix(static_cast<uint64_t>(runtime().screen().height));
+    for (const auto& ref : canvases_) {
+        const Canvas* c = ref.get();
+        if (!c) continue;
+        mix(reinterpret_cast<uintptr_t>(c));
+        mix(c->isActiveAndEnabled() ? 1 : 0);
+        mix(c->transform().treeVersion());
+    }
+    return h;
+}
+
+void UiSystem::Layout(Scope scope) {
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard{inLayout_};
+    scope_ = scope;
     frame_.clear();
     screenFrames_.clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
@@ -332,7 +366,7 @@ void UiSystem::Layout(bool hiddenToo) {
             if (!camera_) continue;  // nothing sees it
             if (rt) {
                 rt->ApplyLayout({});
-                rect = rt->rect();
+                rect = rt->lastLayoutRect();
             }
             m = t.localToWorldMatrix();
             f.distance = glm::length(t.position() - camera_->transform().position());
@@ -372,7 +406,8 @@ std::vector<Graphic*> UiSystem::HitAll(Vector2 p, bool& blocked) const {
     return hits;
 }
 
-std::vector<Graphic*> UiSystem::DrawnAt(Vector2 p) const {
+std::vector<Graphic*> UiSystem::DrawnAt(Vector2 p) {
+    EnsureLayout();
     std::vector<Graphic*> out;
     for (auto f = frame_.rbegin(); f != frame_.rend(); ++f)
         for (auto it = f->items.rbegin(); it != f->items.rend(); ++it) {
@@ -385,6 +420,7 @@ std::vector<Graphic*> UiSystem::DrawnAt(Vector2 p) const {
 }
 
 std::vector<Graphic*> UiSystem::RaycastAll(Vector2 p) {
+    EnsureLayout();
     bool blocked = false;
     return HitAll(p, blocked);
 }
@@ -394,8 +430,17 @@ Graphic* UiSystem::Raycast(Vector2 p) {
     return hits.empty() ? nullptr : hits.front();
 }
 
+bool UiSystem::IsPointerOverUi() {
+    if (!pointerOverKnown_) {
+        const Vector2 p{runtime().input().mousePosition().x, runtime().input().mousePosition().y};
+        pointerOverUi_ = IsPointerOverUi(p);
+        pointerOverKnown_ = true;
+    }
+    return pointerOverUi_;
+}
+
 bool UiSystem::IsPointerOverUi(Vector2 p) {
-    Layout(false);
+    Layout(Scope::Shown);
     bool overList = false, blocked = false;
     DropdownOptionAt(p, overList);
     return overList || !HitAll(p, blocked).empty() || blocked;
@@ -453,6 +498,7 @@ const UiSystem::CanvasFrame* UiSystem::FrameOf(const Transform& element) const {
 }
 
 bool UiSystem::ScreenPointToLocalPoint(const Transform& element, Vector2 screen, Vector2& local) {
+    EnsureLayout();
     const CanvasFrame* f = FrameOf(element);
     if (!f) return false;
     // The element's matrix from its canvas down.
@@ -483,6 +529,7 @@ bool UiSystem::ScreenPointToLocalPoint(const Transform& element, Vector2 screen,
 }
 
 bool UiSystem::LocalPointToScreenPoint(const Transform& element, Vector2 local, Vector2& screen) {
+    EnsureLayout();
     const CanvasFrame* f = FrameOf(element);
     if (!f) return false;
     if (!f->world) {
@@ -526,6 +573,7 @@ void UiSystem::OpenDropdown(Dropdown* d) {
 void UiSystem::BeforeUpdate() {
     Input& input = runtime().input();
     const Vector2 p{input.mousePosition().x, input.mousePosition().y};
+    pointerOverKnown_ = true;
     if (canvases_.empty()) {
         pointerOverUi_ = false;
         return;
@@ -533,7 +581,13 @@ void UiSystem::BeforeUpdate() {
     // While the pointer rests, the layout drawn last frame answers IsPointerOverUi; a press,
     // a drag or a release gets a fresh one (objects may have come or moved since).
     const bool active = input.GetMouseButton() || input.GetMouseButtonDown() || input.GetMouseButtonUp();
-    if (!drawnLayout_ || active) Layout(false);
+    if (!active && !drawnLayout_ && !pressed_ && !dragTarget_) {
+        // Nothing to press, drag or release, and no drawn layout to ask: whether the pointer is
+        // over the interface is worked out only if someone asks.
+        pointerOverKnown_ = false;
+        return;
+    }
+    if (!drawnLayout_ || active) Layout(Scope::Shown);
     drawnLayout_ = false;
     bool overList = false;
     const int option = DropdownOptionAt(p, overList);
@@ -586,11 +640,22 @@ void UiSystem::BeforeUpdate() {
 
 void UiSystem::BuildDrawList(DrawList2D& out) {
     if (canvases_.empty()) return;
-    LayoutNow();
+    if (runtime().system<RenderSystem>().discardingOverlay()) {
+        // Nobody sees this frame: lay out only a changed shape (new elements get their places
+        // as before); anything else waits for whoever reads the layout next.
+        const uint64_t signature = ShapeSignature();
+        if (signature != shapeSignature_) {
+            shapeSignature_ = signature;
+            LayoutNow();
+        } else {
+            layoutCurrent_ = false;
+        }
+        drawnLayout_ = false;
+        return;
+    }
+    Layout(Scope::Drawn);
+    layoutCurrent_ = true;
     drawnLayout_ = true;
-    // Without a display only the layout matters (hit tests read it); meshes and text would be
-    // thrown away.
-    if (runtime().system<RenderSystem>().discardingOverlay()) return;
     Graphic::DrawContext ctx;
     ctx.fonts = &fonts_;
     ctx.sprites = &sprites();

@@ -1,8 +1,11 @@
 #pragma once
-// UiSystem: runs the screen interface. Each frame it lays out every active canvas, hit-tests the
-// primary pointer against raycast-target graphics topmost first and dispatches presses and
+// UiSystem: runs the screen interface. Each drawn frame it lays out every shown canvas, hit-tests
+// the primary pointer against raycast-target graphics topmost first and dispatches presses and
 // clicks to controls (before Update, so handlers see this frame's tap), and fills the renderer's
-// 2D overlay after LateUpdate. The game still reads the raw pointer; IsPointerOverUi() tells it
+// 2D overlay after LateUpdate. Hidden trees are laid out again only when their shape or place
+// changed; a frame nobody sees lays out nothing unless the interface changed shape, and whoever
+// reads a rectangle, a hit or a screen point then gets a fresh layout (EnsureLayout).
+// The game still reads the raw pointer; IsPointerOverUi() tells it
 // whether the interface is under the finger.
 //
 // Draw order (and the reverse, hit order): world-space canvases farthest first, then overlay
@@ -51,8 +54,10 @@ public:
     // Screens announce themselves when they open; returns the opening's serial.
     uint64_t RegisterScreen(ScreenLayer& screen);
 
-    // Lays out every active canvas for the current screen (done every frame anyway).
+    // Lays out every active canvas for the current screen, hidden elements too.
     void LayoutNow();
+    // LayoutNow() unless nothing can have changed since the last such layout.
+    void EnsureLayout();
     void BuildDrawList(DrawList2D& out);
 
     // Graphics under a screen point (pixels, origin bottom left), topmost first.
@@ -60,9 +65,9 @@ public:
     std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
     // Graphics drawn at a screen point, topmost first, whether they take touches or not (what the
     // player sees there); from the layout drawn last.
-    std::vector<Graphic*> DrawnAt(Vector2 screenPoint) const;
+    std::vector<Graphic*> DrawnAt(Vector2 screenPoint);
     // Whether the pointer was over the interface at this frame's dispatch.
-    bool IsPointerOverUi() const { return pointerOverUi_; }
+    bool IsPointerOverUi();
     bool IsPointerOverUi(Vector2 screenPoint);
 
     // Between screen pixels and an element's own coordinates; false when the element is not on
@@ -125,9 +130,12 @@ private:
         Vector4 clip{0, 0, 0, 0};
     };
 
-    // Hit tests need only what is shown; hidden elements are brought up to date at the end of
-    // every frame, pointer or not.
-    void Layout(bool hiddenToo);
+    // Hit tests need only what is shown; a drawn frame adds the hidden trees whose shape or
+    // place changed; LayoutNow() takes every hidden element too.
+    enum class Scope { Shown, Drawn, All };
+    void Layout(Scope scope);
+    // Changes with the canvases, their shape and the screen: what a frame nobody sees watches.
+    uint64_t ShapeSignature() const;
     void LayoutHidden(GameObject& go, const RectTransform::Rect& rect);
     void Visit(GameObject& go, const RectTransform::Rect& rect, const Matrix4& m, State st, CanvasFrame& f);
     Item MakeItem(const RectTransform::Rect& rect, const Matrix4& m, const State& st, const CanvasFrame& f) const;
@@ -150,6 +158,8 @@ private:
         Ref<GameObject> root;  // reads null once the object is gone (its address may be reused)
         uint64_t version = 0;
         std::vector<HiddenNode> nodes;
+        bool laidOut = false;  // for laidOutFor, at this version
+        RectTransform::Rect laidOutFor;
     };
     std::unordered_map<const GameObject*, HiddenTree> hidden_;
     std::vector<RectTransform::Rect> hiddenRects_;
@@ -168,8 +178,12 @@ private:
     Ref<InputField> focused_;
     Ref<Dropdown> dropdown_;
     bool pointerOverUi_ = false;
+    bool pointerOverKnown_ = true;  // false: worked out when asked (the pointer rested)
     bool drawnLayout_ = false;  // frame_ is the layout drawn since the last dispatch
-    bool layoutHidden_ = true;  // whether the layout under way includes hidden elements
+    Scope scope_ = Scope::All;  // of the layout under way
+    bool inLayout_ = false;
+    bool layoutCurrent_ = false;  // nothing skipped since the last full or drawn layout
+    uint64_t shapeSignature_ = 0;
     Ref<ScrollRect> dragTarget_;
     bool dragging_ = false;
     Vector2 pressPosition_{0, 0}, lastPosition_{0, 0};
