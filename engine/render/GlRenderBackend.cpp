@@ -14,6 +14,7 @@
 #include <array>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -211,6 +212,28 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
+// Round parts drawn small on screen get fewer rings and segments: each step keeps the outline
+// within about a third of a pixel of the round shape for the sizes it is picked for.
+struct RoundDetail {
+    float belowPixels;  // picked for parts narrower than this on screen
+    int rings, segments;
+};
+constexpr RoundDetail kRoundDetails[] = {{9, 6, 8}, {20, 8, 12}, {36, 12, 16}};
+constexpr int kFullDetail = static_cast<int>(std::size(kRoundDetails));  // the meshes' own 16 x 24
+
+// The detail step for a draw: by the part's width in pixels where it stands.
+int DetailFor(const MeshDraw& d, const Matrix4& viewProj, float pixelsPerClipUnit) {
+    if (d.mesh != PrimitiveType::Sphere && d.mesh != PrimitiveType::Capsule) return kFullDetail;
+    const float w = (viewProj * d.world[3]).w;
+    if (!(w > 1e-3f)) return kFullDetail;
+    // Round across X and Z (a capsule's height is along Y).
+    const float diameter = std::max(glm::length(Vector3(d.world[0])), glm::length(Vector3(d.world[2])));
+    const float pixels = diameter / w * pixelsPerClipUnit;
+    for (int i = 0; i < kFullDetail; ++i)
+        if (pixels < kRoundDetails[i].belowPixels) return i;
+    return kFullDetail;
+}
+
 struct GpuTexture {
     std::weak_ptr<const Texture> owner;
     GLuint id = 0;
@@ -228,7 +251,7 @@ struct StreamVertex3D {
 
 struct GlRenderBackend::State {
     Program mesh, outline, particle, overlay;
-    std::map<std::pair<int, int>, GpuMesh> meshes;
+    std::map<std::tuple<int, int, int>, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     GLuint white = 0;
     GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
@@ -239,12 +262,20 @@ struct GlRenderBackend::State {
     std::vector<StreamVertex3D> particleVertices;
     std::vector<Vertex2D> overlayVertices;
     std::vector<size_t> order;
+    std::vector<int> detail;  // per mesh of the frame
 
-    const GpuMesh& Mesh(PrimitiveType type, float proportion) {
+    const GpuMesh& Mesh(PrimitiveType type, float proportion, int detailStep) {
         const int key = type == PrimitiveType::Capsule ? static_cast<int>(proportion * 10 + 0.5f) : 0;
-        auto it = meshes.find({static_cast<int>(type), key});
+        const std::tuple<int, int, int> id{static_cast<int>(type), key, detailStep};
+        auto it = meshes.find(id);
         if (it != meshes.end()) return it->second;
-        engine::Mesh m = engine::Mesh::Primitive(type, proportion);
+        engine::Mesh m;
+        if (detailStep < kFullDetail && type == PrimitiveType::Sphere)
+            m = engine::Mesh::Sphere(kRoundDetails[detailStep].rings, kRoundDetails[detailStep].segments);
+        else if (detailStep < kFullDetail && type == PrimitiveType::Capsule)
+            m = engine::Mesh::Capsule(proportion, kRoundDetails[detailStep].rings, kRoundDetails[detailStep].segments);
+        else
+            m = engine::Mesh::Primitive(type, proportion);
         struct V {
             Vector3 p, n;
             Vector2 uv;
@@ -269,7 +300,7 @@ struct GlRenderBackend::State {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, uv)));
         glBindVertexArray(0);
         g.count = static_cast<GLsizei>(m.indices.size());
-        return meshes.emplace(std::pair{static_cast<int>(type), key}, g).first->second;
+        return meshes.emplace(id, g).first->second;
     }
 
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture) {
@@ -489,6 +520,11 @@ size_t DrawMeshes(GlRenderBackend::State& s, const RenderFrame& frame, const Mat
     std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
     for (auto& [depth, i] : transparent) s.order.push_back(i);
 
+    // Clip units to pixels across the height (the projection keeps pixels square).
+    const float pixelsPerClipUnit = frame.projection[1][1] * 0.5f * static_cast<float>(std::max(frame.height, 1));
+    s.detail.resize(frame.meshes.size());
+    for (size_t i = 0; i < frame.meshes.size(); ++i) s.detail[i] = DetailFor(frame.meshes[i], viewProj, pixelsPerClipUnit);
+
     glUseProgram(s.mesh.id);
     glUniformMatrix4fv(s.mesh.Uniform(U::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(s.mesh.Uniform(U::LightDir), frame.lightDirection.x, frame.lightDirection.y, frame.lightDirection.z);
@@ -504,7 +540,7 @@ size_t DrawMeshes(GlRenderBackend::State& s, const RenderFrame& frame, const Mat
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
+        const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion, s.detail[s.order[k]]);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.world)));
         glUniformMatrix4fv(s.mesh.Uniform(U::Model), 1, GL_FALSE, glm::value_ptr(d.world));
         glUniformMatrix3fv(s.mesh.Uniform(U::NormalMatrix), 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -532,7 +568,7 @@ void DrawOutlines(GlRenderBackend::State& s, const RenderFrame& frame, const Mat
             glCullFace(GL_FRONT);
             outlineBound = true;
         }
-        const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion);
+        const GpuMesh& m = s.Mesh(d.mesh, d.capsuleProportion, s.detail[s.order[k]]);
         glUniformMatrix4fv(s.outline.Uniform(U::Model), 1, GL_FALSE, glm::value_ptr(d.world));
         glUniform1f(s.outline.Uniform(U::Width), d.outlineWidth);
         glUniform4f(s.outline.Uniform(U::Color), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b, 1.0f);
