@@ -37,6 +37,7 @@ public:
     bool Open(const WindowOptions& options = {});
     void Close();
     bool isOpen() const { return window_ != nullptr; }
+    bool hidden() const { return hidden_; }  // opened hidden (offscreen drawing)
     const std::string& error() const { return error_; }
 
     // Pointer events from the window feed the input unless switched off here or a
@@ -65,6 +66,7 @@ private:
     bool videoInitialised_ = false;
     std::string error_;
     int drawableWidth_ = 0, drawableHeight_ = 0;
+    bool hidden_ = false;
     bool pointerInput_ = true;
     bool held_ = false;
     int64_t finger_ = -1;  // the touch that drives the pointer

@@ -258,7 +258,8 @@ struct GlRenderBackend::State {
     int fboWidth = 0, fboHeight = 0;
     GLuint streamVao = 0, streamVbo = 0;    // particles
     GLuint overlayVao = 0, overlayVbo = 0;  // 2D
-    bool frameDrawn = false;
+    bool frameDrawn = false;    // the offscreen framebuffer holds the last frame
+    bool anyFrameDrawn = false;  // offscreen or straight to the window
     std::vector<StreamVertex3D> particleVertices;
     std::vector<Vertex2D> overlayVertices;
     std::vector<size_t> order;
@@ -391,7 +392,7 @@ struct GlRenderBackend::State {
         white = fbo = colorBuffer = depthBuffer = 0;
         streamVao = streamVbo = overlayVao = overlayVbo = 0;
         fboWidth = fboHeight = 0;
-        frameDrawn = false;
+        frameDrawn = anyFrameDrawn = false;
     }
 };
 
@@ -486,9 +487,13 @@ void GlRenderBackend::Release() {
 
 namespace {
 
-void BeginFrame(GlRenderBackend::State& s, const RenderFrame& frame, int w, int h) {
-    s.EnsureFramebuffer(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+void BeginFrame(GlRenderBackend::State& s, const RenderFrame& frame, int w, int h, bool toWindow) {
+    if (toWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        s.EnsureFramebuffer(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    }
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
@@ -640,7 +645,7 @@ void DrawOverlay(GlRenderBackend::State& s, const RenderFrame& frame, int w, int
     glDisable(GL_SCISSOR_TEST);
 }
 
-// Copies the offscreen frame to the window and shows it.
+// Copies the offscreen frame to the window, scaled to its drawable size, and shows it.
 void Present(GlRenderBackend::State& s, Window& window, int w, int h) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -652,13 +657,10 @@ void Present(GlRenderBackend::State& s, Window& window, int w, int h) {
 
 }  // namespace
 
-void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
-    if (!window_ || !window_->isOpen()) return;
-    window_->MakeCurrent();
-    WindowLibraryAllocations quiet;  // the GL driver compiles and caches shader variants here
+void GlRenderBackend::Draw(const RenderFrame& frame, bool toWindow) {
     State& s = *gl_;
     const int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
-    BeginFrame(s, frame, w, h);
+    BeginFrame(s, frame, w, h, toWindow);
     if (frame.hasCamera) {
         const Matrix4 viewProj = frame.projection * frame.view;
         const size_t opaqueCount = DrawMeshes(s, frame, viewProj);
@@ -669,8 +671,26 @@ void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     s.DropDeadTextures();
-    s.frameDrawn = true;
-    Present(s, *window_, w, h);
+    s.frameDrawn = !toWindow;
+    s.anyFrameDrawn = true;
+}
+
+void GlRenderBackend::DrawFrame(const RenderFrame& frame) {
+    if (!window_ || !window_->isOpen()) return;
+    window_->MakeCurrent();
+    WindowLibraryAllocations quiet;  // the GL driver compiles and caches shader variants here
+    const int w = std::max(frame.width, 1), h = std::max(frame.height, 1);
+    // A shown window of the frame's size is drawn into straight; a hidden one (screenshots)
+    // keeps the frame offscreen and shows nothing; any other size is drawn offscreen and scaled.
+    if (window_->hidden()) {
+        Draw(frame, false);
+    } else if (window_->drawableWidth() == w && window_->drawableHeight() == h) {
+        Draw(frame, true);
+        window_->SwapBuffers();
+    } else {
+        Draw(frame, false);
+        Present(*gl_, *window_, w, h);
+    }
 }
 
 std::vector<uint8_t> GlRenderBackend::ReadPixels(int& width, int& height) {
@@ -695,7 +715,13 @@ std::vector<uint8_t> GlRenderBackend::ReadPixels(int& width, int& height) {
     return topDown;
 }
 
-bool GlRenderBackend::Screenshot(const std::filesystem::path& path, std::string& error) {
+bool GlRenderBackend::Screenshot(const std::filesystem::path& path, const RenderFrame& lastFrame, std::string& error) {
+    // A frame drawn straight to the window is gone with the swap: draw it again offscreen.
+    if (window_ && gl_->anyFrameDrawn && !gl_->frameDrawn) {
+        window_->MakeCurrent();
+        WindowLibraryAllocations quiet;
+        Draw(lastFrame, false);
+    }
     int w = 0, h = 0;
     std::vector<uint8_t> pixels = ReadPixels(w, h);
     if (pixels.empty()) {

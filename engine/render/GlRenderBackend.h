@@ -1,6 +1,7 @@
 #pragma once
-// OpenGL 3.3 core backend (through libepoxy) drawing into a Window. Each frame is drawn into an
-// offscreen framebuffer, then copied to the window, so the last frame can always be saved.
+// OpenGL 3.3 core backend (through libepoxy) drawing into a Window. A shown window is drawn into
+// straight; a hidden one (headless screenshots) is drawn into an offscreen framebuffer. A
+// screenshot of a frame that went to the window draws it again offscreen.
 // Shaders keep to the GLSL ES 3.00 subset: only the #version line differs for a WebGL2 build.
 
 #include <cstdint>
@@ -25,9 +26,9 @@ public:
     const char* name() const override { return "gl"; }
     bool draws() const override { return true; }
     void DrawFrame(const RenderFrame& frame) override;
-    bool Screenshot(const std::filesystem::path& path, std::string& error) override;
+    bool Screenshot(const std::filesystem::path& path, const RenderFrame& lastFrame, std::string& error) override;
 
-    // The last frame's pixels, RGBA8, top row first; empty before the first frame.
+    // The last offscreen frame's pixels, RGBA8, top row first; empty before the first one.
     std::vector<uint8_t> ReadPixels(int& width, int& height);
 
     // A shader body with the version line of desktop GL 3.3 or of WebGL2.
@@ -39,6 +40,8 @@ private:
     explicit GlRenderBackend(Window& window);
     bool Init(std::string& error);
     void Release();
+    // Every pass of a frame, into the window's framebuffer or the offscreen one.
+    void Draw(const RenderFrame& frame, bool toWindow);
 
     Window* window_;
     std::unique_ptr<State> gl_;

@@ -10,7 +10,7 @@ public:
     const char* name() const override { return "null"; }
     bool draws() const override { return false; }
     void DrawFrame(const RenderFrame&) override {}
-    bool Screenshot(const std::filesystem::path& path, std::string& error) override;
+    bool Screenshot(const std::filesystem::path& path, const RenderFrame&, std::string& error) override;
 };
 
 }  // namespace engine

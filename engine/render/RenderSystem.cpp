@@ -49,7 +49,7 @@ void RenderSystem::RemoveOverlayProvider(OverlayId id) {
 
 bool RenderSystem::Screenshot(const std::filesystem::path& path, std::string* error) {
     std::string why;
-    if (backend_->Screenshot(path, why)) return true;
+    if (backend_->Screenshot(path, frame_, why)) return true;
     runtime().log().Error(why, Log::Category::Render);
     if (error) *error = why;
     return false;
@@ -189,7 +189,7 @@ void RenderSystem::Render() {
                 ~Reset() { flag = false; }
             } reset{discardingOverlay_};
             discardingOverlay_ = true;
-            FillOverlay(frame_.overlay);
+            FillOverlay(discarded_);  // frame_ keeps the frame drawn last (screenshots redraw it)
         }
         return;
     }

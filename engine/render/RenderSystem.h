@@ -82,7 +82,8 @@ private:
     OverlayId nextProvider_ = 1;
     bool discardingOverlay_ = false;
     bool drawing_ = true;
-    RenderFrame frame_;  // reused so its lists keep their capacity
+    RenderFrame frame_;  // the frame drawn last; reused so its lists keep their capacity
+    DrawList2D discarded_;  // what providers fill in frames nobody sees
     std::vector<Renderer::WorldShape> shapes_;
     uint64_t framesDrawn_ = 0;
 };
