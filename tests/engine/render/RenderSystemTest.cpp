@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "RenderTestScene.h"
 #include "engine/platform/Window.h"
@@ -142,15 +143,45 @@ protected:
         WindowOptions options;
         options.width = 240;
         options.height = 320;
-        options.hidden = true;
+        options.hidden = hiddenWindow();
         options.vsync = false;
         if (!window().Open(options)) GTEST_SKIP() << window().error();
         std::string error;
         if (!s.render().UseGl(&error)) GTEST_SKIP() << error;
     }
+    virtual bool hiddenWindow() const { return true; }
     Window& window() { return s.runtime.system<Window>(); }
     rendertest::RenderScene s;
 };
+
+// A shown window is drawn into straight; its screenshots draw the last frame again offscreen.
+class GlShownWindow : public GlScene {
+protected:
+    bool hiddenWindow() const override { return false; }
+};
+
+TEST_F(GlShownWindow, ScreenshotIsTheLastFrameDrawnEvenAfterFramesNobodySaw) {
+    Camera& cam = s.MainCamera({0, 0, -5});
+    cam.backgroundColor = {0, 0, 1, 1};
+    s.materials().Define("Red")->SetColor({1, 0, 0, 1});
+    s.Box("Box", {0, 0, 0}, "Red").size = {1.5f, 1.5f, 1.5f};
+    s.render().AddOverlayProvider([](DrawList2D& list) { list.AddQuad({0, 0}, {20, 20}, {1, 0, 1, 1}); });
+    s.runtime.Tick();
+    s.runtime.Tick(Runtime::kHeadlessFrameTime, false);  // a frame run but not shown
+
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("voodoria_shown_window_" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(s.render().Screenshot(path, &error)) << error;
+    Image img = LoadPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(img.width, 240);
+    ASSERT_EQ(img.height, 320);
+    const Vector3 centre = cam.WorldToScreenPoint({0, 0, 0});
+    EXPECT_TRUE(Near(img.At(centre.x, centre.y), {1, 0, 0}, 0.5f)) << Describe(img.At(centre.x, centre.y));
+    EXPECT_TRUE(Near(img.At(230, 300), {0, 0, 1})) << "background";
+    EXPECT_TRUE(Near(img.At(10, 10), {1, 0, 1}, 0.01f)) << "the overlay of the last drawn frame";
+}
 
 // A small fixture scene: a red outlined box before a blue background, a green puff of
 // particles up and left, and two overlay quads (plain magenta; a two-row texture).

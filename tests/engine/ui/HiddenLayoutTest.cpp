@@ -77,3 +77,23 @@ TEST(HiddenLayout, HeadlessFramesSkipMeshesButAnExplicitFrameHasThem) {
     EXPECT_EQ(frame.overlay.batches[0].vertices[0].color, Color::Red());
     EXPECT_NEAR(frame.overlay.batches[0].vertices[0].position.x, 50, 1e-3);
 }
+
+// Frames nobody sees lay out only a changed shape; whoever reads the layout afterwards still gets
+// every change made since, shown or hidden.
+TEST(HiddenLayout, ReadsAfterHeadlessFramesSeeEveryChange) {
+    uitest::UiFixture f;  // half scale: 1080x1920 reference units on 540x960 pixels
+    auto& shown = f.Rect("Shown", {0, 0}, {0, 0}, {100, 100}, {0, 0});
+    auto& panel = f.Rect("Panel", {0, 0}, {1, 1}, {0, 0});
+    auto& inner = f.Rect("Inner", {0, 0}, {0, 0}, {100, 100}, {0, 0}, &panel);
+    shown.GetComponent<RectTransform>()->pivot = inner.GetComponent<RectTransform>()->pivot = {0, 0};
+    panel.SetActive(false);
+    f.runtime.Tick();
+    ExpectCorners(shown, {0, 0}, {50, 50});
+
+    shown.GetComponent<RectTransform>()->sizeDelta = {200, 100};
+    inner.GetComponent<RectTransform>()->anchorMin = inner.GetComponent<RectTransform>()->anchorMax = {1, 1};
+    f.runtime.Tick();
+    f.runtime.Tick();
+    ExpectCorners(shown, {0, 0}, {100, 50});
+    ExpectCorners(inner, {540, 960}, {590, 1010});
+}
