@@ -73,6 +73,8 @@ void PowerUpgradeManager::Start() {
     if (::UpgradeUIManager* list = SkillList()) list->SetUpgradeUI();
     UpdateSoulCount(0);
     CheckUpgradeIndicators();
+    // The video button shows the grab level it raises from the start, not only once pressed.
+    if (!holdPowerData.empty()) SetText(textMeshForVideo, "x" + std::to_string(holdPowerData[0]));
     StartCoroutine(CheckAndStartPowerUpgradeTutorial());
 }
 

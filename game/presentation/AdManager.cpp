@@ -59,6 +59,14 @@ void AdManager::ShowRewardAd(int id) {
     });
 }
 
+void AdManager::ShowRewardAdThen(std::function<void()> granted) {
+    AdsManager* ads = Ads();
+    if (!ads || !granted) return;  // no ad service: nothing is granted
+    ads->ShowRewarded([granted = std::move(granted)](bool success) {
+        if (success) granted();
+    });
+}
+
 void AdManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, rewardId);
     VISIT(v, askForFeedback);

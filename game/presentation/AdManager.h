@@ -3,6 +3,7 @@
 // services layer decides whether an ad is shown; a reward is granted only when a rewarded ad
 // was watched to the end.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     void Start() override;
     void ShowInterstitialAd(bool atGameOver = false);
     void ShowRewardAd(int rewardId);
+    // A rewarded ad whose completed view runs granted (for rewards outside the numbered ones).
+    void ShowRewardAdThen(std::function<void()> granted);
     void ShowBanner() {}
     void ResetIntTimer() {}
     void ResetRewardTimer() {}

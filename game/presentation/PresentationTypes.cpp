@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/presentation/AdManager.h"
+#include "game/presentation/RewardedAdButton.h"
 #include "game/presentation/AnalyticsManager.h"
 #include "game/presentation/AnimationCalls.h"
 #include "game/presentation/CheckInternetStatus.h"
@@ -27,6 +28,7 @@ void RegisterPresentationTypes(engine::TypeRegistry& types) {
     types.Register<FPSDisplay>();
     types.Register<LookAtCamera>();
     types.Register<AdManager>();
+    types.Register<RewardedAdButton>();
     types.Register<RateusManager>();
     types.Register<MusicPlayer>();
     types.Register<CameraShake>();

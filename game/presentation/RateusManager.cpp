@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScreenLayer.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/flow/GameManager.h"
 #include "game/presentation/AdManager.h"
@@ -44,10 +45,15 @@ void RateusManager::BuildPanel() {
     engine::GameObject& dim = UiBuilder::Panel(canvas, "RatePanel", {0, 0, 0, 0.7f});
     engine::GameObject& box = UiBuilder::Panel(dim, "Box", {0.14f, 0.11f, 0.22f, 1}, UiBuilder::At({0.5f, 0.5f}, {920, 860}),
                                                "roundedRect");
-    UiBuilder::Label(box, "Title", I18nManager::Translate("ENJOYING VOODORIA 3D?"), 64,
-                     UiBuilder::At({0.5f, 1}, {840, 120}, {0, -100}), {1, 0.85f, 0.2f, 1});
-    UiBuilder::Label(box, "Question", I18nManager::Translate("Tap a star to rate the game"), 44,
-                     UiBuilder::At({0.5f, 1}, {840, 100}, {0, -210}));
+    // Both lines shrink to their box in every language rather than lose a line.
+    for (engine::Text* t : {&UiBuilder::Label(box, "Title", I18nManager::Translate("ENJOYING VOODORIA 3D?"), 64,
+                                              UiBuilder::At({0.5f, 1}, {840, 120}, {0, -100}), {1, 0.85f, 0.2f, 1}),
+                            &UiBuilder::Label(box, "Question", I18nManager::Translate("Tap a star to rate the game"), 44,
+                                              UiBuilder::At({0.5f, 1}, {840, 100}, {0, -210}))}) {
+        t->resizeTextForBestFit = true;
+        t->resizeTextMinSize = 24;
+        t->resizeTextMaxSize = t->fontSize;
+    }
     engine::Ref<RateusManager> self(this);
     activeStars.clear();
     for (int i = 1; i <= 5; ++i) {

@@ -351,6 +351,11 @@ void UIManager::DisablePlayerWeapenSelectionPanel() {
 void UIManager::SetAutomatedPowerUIAtStart() {
     Show(PowerSelectionButton, true);
     Show(mergePowerSelectionButton, false);
+    ShowUnlockedPowersInPanel();
+    ActivePower(runtime().system<engine::PlayerPrefs>().GetInt("powerIndex", 0));
+}
+
+void UIManager::ShowUnlockedPowersInPanel() {
     const GameManager* gm = GameManager::instance.get();
     const int unlocked = gm ? gm->controlUnlockNumber : 0;
     for (int i = 0; i < static_cast<int>(lockedPowersUIInPanel.size()); ++i) {
@@ -359,7 +364,6 @@ void UIManager::SetAutomatedPowerUIAtStart() {
         SetActive(icon, i < unlocked);
         if (i < unlocked) SetActive(Child(icon, AllPowerIndexAt(i)), true);
     }
-    ActivePower(runtime().system<engine::PlayerPrefs>().GetInt("powerIndex", 0));
 }
 
 void UIManager::ActivePower(int powerIndex) {
@@ -370,7 +374,18 @@ void UIManager::ActivePower(int powerIndex) {
     if (GameManager::instance) GameManager::instance->SetControl(powerIndex);
 }
 
-void UIManager::TogglePowerPanel() { Show(PowerSelectionPanel, !Shown(PowerSelectionPanel)); }
+void UIManager::TogglePowerPanel() {
+    const bool open = !Shown(PowerSelectionPanel);
+    // The merged version opens the same panel without its start-up set-up: fill it in here, or
+    // every power would show its lock.
+    if (open) {
+        ShowUnlockedPowersInPanel();
+        const int current = runtime().system<engine::PlayerPrefs>().GetInt("powerIndex", 0);
+        for (auto& go : unlockedPowerGlowUIInPanel) Show(go, false);
+        SetActive(At(unlockedPowerGlowUIInPanel, current), true);
+    }
+    Show(PowerSelectionPanel, open);
+}
 
 void UIManager::ToggleMergedPowerPanel() { TogglePowerPanel(); }
 

@@ -118,6 +118,7 @@ public:
 
     // Single power panel (one active power at a time).
     void SetAutomatedPowerUIAtStart();
+    void ShowUnlockedPowersInPanel();
     void ActivePower(int powerIndex);
     void TogglePowerPanel();
     void ToggleMergedPowerPanel();

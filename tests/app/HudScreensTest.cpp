@@ -251,6 +251,27 @@ TEST_F(HudScreens, AffordableSkillOpensTheSkillListAtHome) {
     ExpectSearchThenRun();
 }
 
+// Past the third unlock the home gains the power-selection button: it sits clear of POWERS and
+// opens the panel with every unlocked power shown and only the others locked.
+TEST_F(HudScreens, PowerSelectionShowsTheUnlockedPowersAndLeavesPowersReachable) {
+    Start();
+    gm().controlUnlockNumber = 5;
+    UIManager::instance->SetMergedPowerVersion();
+    Run(0.2f);
+    const std::string merge = "HUD/Home/MergePowerSelectionButton", powers = "PowerScreens/Canvas/Home/PowerButton";
+    ASSERT_TRUE(Shown(merge));
+    EXPECT_TRUE(Under(ui().DrawnAt(Centre(powers)).front()->gameObject(), Get(powers))) << TopAt(Centre(powers));
+    Tap(merge);
+    Run(0.3f);
+    ASSERT_TRUE(Shown("HUD/PowerSelectionPanel"));
+    Picture("hud_power_selection");
+    for (int i = 0; i < 8; ++i) {
+        const std::string slot = "HUD/PowerSelectionPanel/Slot" + std::to_string(i);
+        EXPECT_EQ(Shown(slot + "/Lock"), i >= 5) << slot;
+        EXPECT_EQ(Shown(slot + "/Icon"), i < 5) << slot;
+    }
+}
+
 // The home screen after a new swipe weapon: the panel opens by itself on the swipe page.
 TEST_F(HudScreens, NewWeaponPanelShowsTheChoiceAndPlayStartsAfterClosingIt) {
     Start();
@@ -342,3 +363,28 @@ TEST_P(TripleSouls, PaysThreeTimesTheSoulsAndTheGemsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThenWaitOrCollect, TripleSouls, ::testing::Bool());
+
+// Above level 7 a won level offers the rating panel over the level end: it is on top, keeps
+// every touch until NOT NOW, and the level end then goes on.
+TEST_F(LevelEndRewards, RatingPanelCoversTheLevelEndUntilNotNow) {
+    Start();
+    gm().levelNumber = 7;  // this win makes it level 8
+    Tap("PlayPanel/PlayButton");
+    Run(0.5f);
+    gm().ForceLc();
+    const std::string collect = std::string(kPanel) + "/CollectButton";
+    for (int i = 0; i < 120 * 8 && !Shown(collect); ++i) runtime.Tick();
+    Run(0.5f);
+    const std::string rating = "LevelSystems/RateusManager/RateUsCanvas";
+    ASSERT_TRUE(Shown(rating));
+    Picture("hud_rating");
+    const Vector2 at = Centre(collect);
+    EXPECT_TRUE(Under(ui().DrawnAt(at).front()->gameObject(), Get(rating))) << TopAt(at);
+    Tap(at);
+    EXPECT_TRUE(Shown(collect)) << "COLLECT under the rating panel is not reached";
+    Tap(rating + "/RatePanel/Box/RateNotNow");
+    Run(0.3f);
+    EXPECT_FALSE(Shown(rating));
+    Tap(at);
+    EXPECT_FALSE(Shown(collect));
+}

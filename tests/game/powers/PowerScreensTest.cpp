@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
-
+#include "game/presentation/AdManager.h"
+#include "services/AdsManager.h"
+#include "tests/services/FakeAdMediation.h"
 #include "tests/support/PowersFixture.h"
 #include "tests/support/ShippedContent.h"
 
@@ -235,4 +238,39 @@ TEST(PowerScreens, PicturesOfTheMenuAndTheSkillList) {
     w.powers().CheckForNewUnlock();
     w.Run(3.0f);
     ASSERT_TRUE(w.runtime.system<engine::RenderSystem>().Screenshot(shots / "skill_list.png", &error)) << error;
+}
+
+// The grab video button on the powers screen: a watched ad raises the grab level by one and
+// flashes the hand; an ad closed early grants nothing.
+TEST(PowerScreens, TheGrabVideoButtonRaisesTheGrabLevelOnlyForAWatchedAd) {
+    ShippedScreens w;
+    auto fake = std::make_unique<servicestest::FakeAdMediation>();
+    servicestest::FakeAdMediation* ads = fake.get();
+    w.runtime.system<engine::PlatformServices>().SetAds(std::move(fake));
+    w.runtime.persistentScene().CreateGameObject("AdsManager").AddComponent<AdsManager>();
+    w.runtime.persistentScene().CreateGameObject("AdManager").AddComponent<AdManager>();
+    w.Load();
+    w.Press(kHome + "/PowerButton");
+    w.Run(0.4f);
+    const std::string video = kMenu + "/HoldVideo";
+    ASSERT_TRUE(w.Shown(video)) << "grab is unlocked here";
+    EXPECT_EQ(w.TextOf(video + "/Level"), "x1");
+
+    w.Press(video);
+    w.Run(0.1f);
+    ASSERT_TRUE(ads->visible);
+    ads->Finish(false);
+    w.Run(0.1f);
+    EXPECT_EQ(w.powers().holdPowerData[0], 1);
+
+    w.Press(video);
+    w.Run(0.1f);
+    ads->Finish(true);
+    w.Run(0.05f);
+    EXPECT_EQ(w.powers().holdPowerData[0], 2);
+    EXPECT_EQ(w.TextOf(video + "/Level"), "x2");
+    EXPECT_TRUE(w.Shown(video + "/Hand"));
+    w.Run(0.3f);
+    EXPECT_FALSE(w.Shown(video + "/Hand"));
+    EXPECT_EQ(w.Problems(), std::vector<std::string>{});
 }
