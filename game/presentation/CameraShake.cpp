@@ -11,7 +11,15 @@
 
 void CameraShake::Start() {
     if (!camera) camera = gameObject().GetComponent<engine::Camera>();
-    if (runtime().system<engine::PlayerPrefs>().GetInt(kReduceMotionKey, 0) == 1) shakeEnabled = false;
+    FollowPreference();
+}
+
+void CameraShake::FollowPreference() {
+    // The settings switch may change while a level runs: follow it at once, both ways.
+    const bool reduced = runtime().system<engine::PlayerPrefs>().GetInt(kReduceMotionKey, 0) == 1;
+    if (reduced == reducedByPreference_) return;
+    reducedByPreference_ = reduced;
+    shakeEnabled = !reduced;
 }
 
 void CameraShake::AddTrauma(float amount) {
@@ -20,6 +28,7 @@ void CameraShake::AddTrauma(float amount) {
 }
 
 void CameraShake::LateUpdate() {
+    FollowPreference();
     if (!shakeEnabled) trauma_ = 0;
     // Real time: a kill's slow motion must not stretch the shake.
     const float dt = time().unscaledDeltaTime();

@@ -41,6 +41,9 @@ public:
 private:
     void Apply(const engine::Vector3& offset, float roll);
 
+    void FollowPreference();
+
     float trauma_ = 0;
+    bool reducedByPreference_ = false;
     double phase_ = 0;
 };

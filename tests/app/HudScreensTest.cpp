@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/rigs/ContentPrefabs.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -334,6 +336,8 @@ TEST_F(LevelEndRewards, CollectPaysTheSoulsAndTheGemsOnce) {
     const int gems = gm().currentLevelGemCount;
     const Vector2 collect = Centre(std::string(kPanel) + "/CollectButton");
     const Vector2 triple = Centre(std::string(kPanel) + "/SoulReward/Button");
+    auto* sound = runtime.system<engine::AudioSystem>().nullDevice();
+    const int searching = sound ? sound->Count("searchingSound") : 0, clicks = sound ? sound->Count("buttonClickSound") : 0;
     Tap(collect);
     EXPECT_EQ(Coins(), gems);
     EXPECT_FALSE(Shown(std::string(kPanel) + "/CollectButton"));
@@ -341,6 +345,10 @@ TEST_F(LevelEndRewards, CollectPaysTheSoulsAndTheGemsOnce) {
     Tap(collect);  // pressed again where it was: nothing more
     Run(0.6f);
     Picture("hud_rewards");
+    if (sound) {  // COLLECT clicks, and the reward flights are heard as they set off
+        EXPECT_EQ(sound->Count("buttonClickSound"), clicks + 1);
+        EXPECT_GT(sound->Count("searchingSound"), searching);
+    }
     RunToRestart();
     EXPECT_EQ(Souls(), 5);
     EXPECT_EQ(Coins(), gems);

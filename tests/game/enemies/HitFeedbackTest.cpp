@@ -88,6 +88,25 @@ TEST(HitFeedback, OneSwitchTurnsTheShakeOff) {
     }
 }
 
+// The settings switch works at once in a running level, both ways.
+TEST(HitFeedback, TheReduceMotionSwitchAppliesInTheRunningLevel) {
+    FeedbackLevel level;
+    auto& prefs = level.runtime.system<engine::PlayerPrefs>();
+    TestEnemy e = level.AddEnemy({0, 0, 8});
+    level.Body(e, {0, 0.5f, 8});
+    level.Begin();
+    prefs.SetInt(CameraShake::kReduceMotionKey, 1);
+    level.Frame();
+    e.enemy->DamageEnemy(20, 6);
+    level.Frame();
+    EXPECT_EQ(level.camera->viewShake, Vector3(0.0f));
+    prefs.SetInt(CameraShake::kReduceMotionKey, 0);
+    level.Frame();
+    e.enemy->DamageEnemy(20, 6);
+    level.Frame();
+    EXPECT_GT(level.shake->trauma(), 0);
+}
+
 TEST(HitFeedback, DeadBodiesNextToTheCameraFadeOutAndOthersStay) {
     FeedbackLevel level;
     TestEnemy nearBody = level.AddEnemy({0, 0, 8});
