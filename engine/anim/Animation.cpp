@@ -18,6 +18,20 @@ void Animation::OnDisable() {
     if (auto* s = runtime().findSystem<AnimationSystem>()) s->Remove(*this);
 }
 
+// Clips not defined (yet) are left to Play's warning; the events of the known ones must reach
+// a method of this object, or they would be dropped at every play.
+std::string Animation::LoadProblem() {
+    std::vector<std::string> names = clips;
+    names.insert(names.begin(), clip);
+    auto& library = runtime().system<AnimationLibrary>();
+    for (const std::string& name : names) {
+        if (name.empty() || !library.HasClip(name)) continue;
+        const std::string problem = ClipBinding::UnansweredEvent(*library.Clip(name), gameObject());
+        if (!problem.empty()) return "clip '" + name + "': " + problem;
+    }
+    return {};
+}
+
 void Animation::Fields(FieldVisitor& v) {
     VISIT(v, clip);
     VISIT(v, clips);

@@ -41,6 +41,7 @@ public:
     void OnDisable() override;
     void Fields(FieldVisitor& v) override;
     void Methods(MethodList& m) override;
+    std::string LoadProblem() override;
 
 private:
     void PlayByName(std::string name) { Play(name); }

@@ -19,6 +19,18 @@ void Animator::OnDisable() {
     if (auto* s = runtime().findSystem<AnimationSystem>()) s->Remove(*this);
 }
 
+// As Animation's: the events of every state's clip must reach a method of this object.
+std::string Animator::LoadProblem() {
+    auto& library = runtime().system<AnimationLibrary>();
+    if (controller.empty() || !library.HasController(controller)) return {};
+    for (const auto& state : library.Controller(controller)->states) {
+        if (state.clip.empty() || !library.HasClip(state.clip)) continue;
+        const std::string problem = ClipBinding::UnansweredEvent(*library.Clip(state.clip), gameObject());
+        if (!problem.empty()) return "controller '" + controller + "' state '" + state.name + "': " + problem;
+    }
+    return {};
+}
+
 void Animator::Fields(FieldVisitor& v) {
     Component::Fields(v);  // a scene may place an animator switched off until it is needed
     VISIT(v, controller);

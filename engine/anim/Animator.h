@@ -42,6 +42,7 @@ public:
     void OnDisable() override;
     void Fields(FieldVisitor& v) override;
     void Methods(MethodList& m) override;
+    std::string LoadProblem() override;
 
 private:
     void PlayState(std::string state) { Play(state); }

@@ -1,6 +1,7 @@
 #include "engine/anim/ClipBinding.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/anim/FieldWriter.h"
 #include "engine/core/GameObject.h"
@@ -103,6 +104,19 @@ void ClipBinding::ApplyProperties(float t) const {
         bool on = v[0] > 0.5f;
         if (go->activeSelf() != on) go->SetActive(on);
     }
+}
+
+std::string ClipBinding::UnansweredEvent(const AnimationClip& clip, GameObject& receiver) {
+    for (const AnimationClip::Event& e : clip.events) {
+        bool answered = false;
+        for (const auto& c : receiver.components()) answered = answered || c->MethodTable().Find(e.method);
+        if (!answered) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%g", e.time);
+            return "event '" + e.method + "' at " + at + " s: no component of the object has that method";
+        }
+    }
+    return {};
 }
 
 void ClipBinding::FireEvents(float from, float to, bool includeFrom, bool loop, GameObject& receiver,

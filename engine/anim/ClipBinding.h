@@ -34,6 +34,10 @@ public:
     void FireEvents(float from, float to, bool includeFrom, bool loop, GameObject& receiver,
                     const std::function<bool()>& keepGoing) const;
 
+    // The first event of the clip that no component of the receiver has a by-name method for,
+    // as "event 'Name' at 0.5 s: ..."; empty when every event is answered.
+    static std::string UnansweredEvent(const AnimationClip& clip, GameObject& receiver);
+
 private:
     struct BoundTransform {
         int slot;

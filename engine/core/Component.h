@@ -47,6 +47,9 @@ public:
 
     virtual void Fields(FieldVisitor& v);
     virtual void Methods(MethodList& m);
+    // Asked once the scene or prefab file holding it is loaded and wired: what in its settings
+    // cannot work and only its own type can tell (a clip event no component answers). Empty if fine.
+    virtual std::string LoadProblem() { return {}; }
     // The type's by-name methods, listed once per type (COMPONENT keeps the table).
     virtual const MethodList& MethodTable() = 0;
 

@@ -6,7 +6,14 @@
 //       Base::Fields(v);
 //       VISIT(v, speed);
 //       VISIT(v, target);
+//       VISIT_INDEX(v, slot);   // an int that indexes a list: never negative
 //   }
+//
+// Every reflected enum says which values it has, beside its declaration, so a loader refuses a
+// number no enumerator carries (a hidden friend for an enum in a class, a function otherwise):
+//
+//   enum class Kind { Normal = 0, Giant = 1 };
+//   friend constexpr engine::EnumRange EnumRangeOf(Kind) { return {Kind::Normal, Kind::Giant}; }
 
 #include <array>
 #include <cstddef>
@@ -14,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/EnumRange.h"
 #include "engine/core/Methods.h"
 #include "engine/core/Ref.h"
 #include "engine/math/AnimationCurve.h"
@@ -39,6 +47,13 @@ public:
     virtual void Value(const char* name, AnimationCurve& v) = 0;
     virtual void Value(const char* name, Arg& v) = 0;
     virtual void Reference(const char* name, RefBase& ref, RefAdapter adapt) = 0;
+    // An enum's value and the values it may take; a loader refuses any other.
+    virtual void EnumValue(const char* name, int& v, EnumRange range) {
+        (void)range;
+        Value(name, v);
+    }
+    // An int that indexes a list; a loader refuses a negative one.
+    virtual void Index(const char* name, int& v) { Value(name, v); }
     // Lists: BeginList gets the current size and returns the size to use (a loader returns the
     // stored length); the elements follow with a null name.
     virtual size_t BeginList(const char* name, size_t size) = 0;
@@ -69,11 +84,12 @@ void Visit(FieldVisitor& v, const char* n, Ref<T>& r) {
     v.Reference(n, r, &Ref<T>::Adapt);
 }
 
+// EnumRangeOf is found beside the enum (see the top of this file).
 template <class E>
     requires std::is_enum_v<E>
 void Visit(FieldVisitor& v, const char* n, E& e) {
     int i = static_cast<int>(e);
-    v.Value(n, i);
+    v.EnumValue(n, i, EnumRangeOf(e));
     e = static_cast<E>(i);
 }
 
@@ -112,3 +128,4 @@ void Visit(FieldVisitor& v, const char* n, std::array<T, N>& list) {
 }  // namespace engine
 
 #define VISIT(visitor, field) ::engine::Visit((visitor), #field, field)
+#define VISIT_INDEX(visitor, field) (visitor).Index(#field, field)

@@ -83,6 +83,7 @@ struct LoadContext {
     std::unordered_map<std::string, GameObject*> ids;
     std::vector<PendingRef> pending;
     std::vector<PendingCall> calls = {};
+    std::vector<GameObject*> roots = {};  // the top objects built, for the checks after wiring
 
     GameObject* ResolvePath(const std::string& path) const {
         if (!path.empty() && path[0] == '/') {
@@ -132,6 +133,17 @@ struct LoadContext {
                      (c.component.empty() ? "" : " component '" + c.component + "'"));
         }
         calls.clear();
+        for (GameObject* root : roots) CheckComponents(*root, root->name());
+        roots.clear();
+    }
+
+    static void CheckComponents(GameObject& go, const std::string& path) {
+        for (auto& c : go.components()) {
+            const std::string problem = c->LoadProblem();
+            if (!problem.empty()) Fail("object '" + path + "': " + std::string(c->TypeName()) + " " + problem);
+        }
+        for (Transform* child : go.transform().children())
+            CheckComponents(child->gameObject(), path + "/" + child->gameObject().name());
     }
 };
 
@@ -157,6 +169,16 @@ public:
                 Fail(Where(n) + ": " + j->dump() + " is out of the int range");
             v = j->is_number_integer() ? static_cast<int>(j->get<long long>()) : static_cast<int>(d);
         }
+    }
+    void EnumValue(const char* n, int& v, EnumRange range) override {
+        Value(n, v);
+        if (!range.Has(v))
+            Fail(Where(n) + ": " + std::to_string(v) + " is not a value of the field (" + std::to_string(range.first) +
+                 ".." + std::to_string(range.last) + ")");
+    }
+    void Index(const char* n, int& v) override {
+        Value(n, v);
+        if (v < 0) Fail(Where(n) + ": " + std::to_string(v) + " is not an index (0 or more)");
     }
     void Value(const char* n, float& v) override {
         if (auto* j = Get(n)) v = Num(*j, Where(n));
@@ -593,7 +615,7 @@ void BuildWithBase(Scene& scene, const json& file, const std::filesystem::path& 
         }
         chain.pop_back();
     }
-    for (const json& desc : file["objects"]) Build(scene, desc, nullptr, ctx);
+    for (const json& desc : file["objects"]) ctx.roots.push_back(&Build(scene, desc, nullptr, ctx));
     if (auto it = file.find("overrides"); it != file.end()) ApplyFileOverrides(*it, ctx);
 }
 
@@ -633,6 +655,7 @@ GameObject& SceneFile::LoadObject(Scene& scene, const json& desc, Transform* par
     GameObject* go = nullptr;
     try {
         go = &Build(scene, desc, parent, ctx);
+        ctx.roots.push_back(go);
         ctx.ResolveAll();
     } catch (const json::exception& e) {
         scene.ReleaseActivation();

@@ -24,6 +24,7 @@ class RagdollController final : public Component {
     COMPONENT(RagdollController)
 public:
     enum class State { Alive = 0, Dead = 1 };
+    friend constexpr EnumRange EnumRangeOf(State) { return {State::Alive, State::Dead}; }
 
     std::vector<Ref<Rigidbody>> bones;  // empty at Awake: every Rigidbody on and under this object
     std::vector<Ref<Transform>> targets;

@@ -18,7 +18,9 @@ class Canvas final : public Component {
     COMPONENT(Canvas)
 public:
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+    friend constexpr EnumRange EnumRangeOf(RenderMode) { return {RenderMode::ScreenSpaceOverlay, RenderMode::WorldSpace}; }
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    friend constexpr EnumRange EnumRangeOf(ScaleMode) { return {ScaleMode::ConstantPixelSize, ScaleMode::ScaleWithScreenSize}; }
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;  // camera space draws as overlay
     int sortingOrder = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/EnumRange.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ class FontLibrary {
 public:
     // Unity's FontStyle numbering.
     enum class Style { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+    friend constexpr EnumRange EnumRangeOf(Style) { return {Style::Normal, Style::BoldAndItalic}; }
 
     explicit FontLibrary(Log* log = nullptr) : log_(log) {}
     // Replaces the face file of a style (before its first use).

@@ -16,7 +16,9 @@ class Image final : public Graphic {
 public:
     // Unity's numbering.
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    friend constexpr EnumRange EnumRangeOf(Type) { return {Type::Simple, Type::Filled}; }
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+    friend constexpr EnumRange EnumRangeOf(FillMethod) { return {FillMethod::Horizontal, FillMethod::Radial360}; }
     // fillOrigin per method: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
     // Radial90 0 bottom left, 1 top left, 2 top right, 3 bottom right (the fill's centre);
     // Radial180 0 bottom, 1 left, 2 top, 3 right (the centre's edge); Radial360 0 bottom,

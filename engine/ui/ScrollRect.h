@@ -14,6 +14,7 @@ class ScrollRect final : public Component {
     COMPONENT(ScrollRect)
 public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };  // elastic acts as clamped
+    friend constexpr EnumRange EnumRangeOf(MovementType) { return {MovementType::Unrestricted, MovementType::Clamped}; }
 
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;  // null: this object's rectangle

@@ -13,6 +13,7 @@ namespace engine {
 class Selectable : public Component {
 public:
     enum class Transition { None = 0, ColorTint = 1 };
+    friend constexpr EnumRange EnumRangeOf(Transition) { return {Transition::None, Transition::ColorTint}; }
 
     bool interactable = true;
     Transition transition = Transition::ColorTint;

@@ -14,7 +14,9 @@ class Text final : public Graphic {
     COMPONENT(Text)
 public:
     enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+    friend constexpr EnumRange EnumRangeOf(HorizontalWrapMode) { return {HorizontalWrapMode::Wrap, HorizontalWrapMode::Overflow}; }
     enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+    friend constexpr EnumRange EnumRangeOf(VerticalWrapMode) { return {VerticalWrapMode::Truncate, VerticalWrapMode::Overflow}; }
 
     Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
 

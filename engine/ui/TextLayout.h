@@ -8,6 +8,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/MathTypes.h"
+#include "engine/core/EnumRange.h"
 #include "engine/ui/FontLibrary.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ enum class TextAnchor {
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight
 };
+constexpr EnumRange EnumRangeOf(TextAnchor) { return {TextAnchor::UpperLeft, TextAnchor::LowerRight}; }
 
 class TextLayout {
 public:

@@ -44,8 +44,11 @@ class EnemyController : public engine::Component {
     COMPONENT(EnemyController)
 public:
     enum class EnemyStat { Alive = 0, Dead = 1 };
+    friend constexpr engine::EnumRange EnumRangeOf(EnemyStat) { return {EnemyStat::Alive, EnemyStat::Dead}; }
     enum class EnemyBehaviorType { Normal = 0, Giant = 1, Armour = 2, Shooter = 3, Zombie = 4 };
+    friend constexpr engine::EnumRange EnumRangeOf(EnemyBehaviorType) { return {EnemyBehaviorType::Normal, EnemyBehaviorType::Zombie}; }
     enum class ShooterWeapon { Gun = 0 };
+    friend constexpr engine::EnumRange EnumRangeOf(ShooterWeapon) { return {ShooterWeapon::Gun, ShooterWeapon::Gun}; }
 
     // The colliders of one body part; they turn into triggers while that part is held.
     struct BodyPartColliders {

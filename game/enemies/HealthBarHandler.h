@@ -7,6 +7,7 @@ class HealthBarHandler : public engine::Component {
     COMPONENT(HealthBarHandler)
 public:
     enum class HealthStat { Alive = 0, Dead = 1 };
+    friend constexpr engine::EnumRange EnumRangeOf(HealthStat) { return {HealthStat::Alive, HealthStat::Dead}; }
 
     HealthStat healthStat = HealthStat::Alive;
     int startHealth = 100;

@@ -31,6 +31,7 @@ class GameManager : public engine::SceneInstance<GameManager> {
     COMPONENT(GameManager)
 public:
     enum class GameState { HomeScreen = 0, Running = 1, LevelComplete = 2, GameOver = 3 };
+    friend constexpr engine::EnumRange EnumRangeOf(GameState) { return {GameState::HomeScreen, GameState::GameOver}; }
 
     // Tutorial-pending flags of one control type (1 = the power's first-use tutorial is due);
     // the same record the save files carry.

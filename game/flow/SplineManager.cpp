@@ -132,7 +132,7 @@ void SplineManager::OnLevelComplete() {
 void SplineManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, splineFollower);
     VISIT(v, splines);
-    VISIT(v, currentSplineNumber);
+    VISIT_INDEX(v, currentSplineNumber);
     VISIT(v, speed);
     VISIT(v, tempSpeed);
     VISIT(v, playerControls);

@@ -10,6 +10,7 @@ class CollectSoulAtLC : public engine::Component {
     COMPONENT(CollectSoulAtLC)
 public:
     enum class CollectionType { Soul = 0, Gem = 1 };
+    friend constexpr engine::EnumRange EnumRangeOf(CollectionType) { return {CollectionType::Soul, CollectionType::Gem}; }
 
     CollectionType collectionType = CollectionType::Soul;
     bool collectAtStart = false;

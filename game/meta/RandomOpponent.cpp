@@ -72,7 +72,7 @@ void RandomOpponent::Fields(engine::FieldVisitor& v) {
     VISIT(v, boyNames);
     VISIT(v, girlNames);
     VISIT(v, opponentName);
-    VISIT(v, randomFaceNumber);
+    VISIT_INDEX(v, randomFaceNumber);
     VISIT(v, AIfaces);
     VISIT(v, playerFaces);
     VISIT(v, opponentNameText);

@@ -15,6 +15,7 @@ class FixedAnimationModuleCollision : public engine::Component {
     COMPONENT(FixedAnimationModuleCollision)
 public:
     enum class ModuleType { Toilet = 0, FatMachine = 1, TNT = 2, MonsterPlant = 3 };
+    friend constexpr engine::EnumRange EnumRangeOf(ModuleType) { return {ModuleType::Toilet, ModuleType::MonsterPlant}; }
 
     ModuleType moduleType = ModuleType::Toilet;
 

@@ -8,6 +8,7 @@ class BodyPartData : public engine::Component {
     COMPONENT(BodyPartData)
 public:
     enum class BodyPartName { Head = 0, Spine = 1, LeftArm = 2, RightArm = 3, LeftLeg = 4, RightLeg = 5 };
+    friend constexpr engine::EnumRange EnumRangeOf(BodyPartName) { return {BodyPartName::Head, BodyPartName::RightLeg}; }
 
     BodyPartName bodyPartName = BodyPartName::Head;
 

@@ -23,5 +23,5 @@ void DollPropActivator::Fields(engine::FieldVisitor& v) {
     VISIT(v, dollSkinnedMeshRenderer);
     VISIT(v, dollSkinMaterials);
     VISIT(v, dollSkinDeadMaterials);
-    VISIT(v, deadMaterialIndex);
+    VISIT_INDEX(v, deadMaterialIndex);
 }

@@ -28,6 +28,7 @@ public:
         AmouredRedGold = 8,
         GangBoxerBlack = 9,
     };
+    friend constexpr engine::EnumRange EnumRangeOf(DollType) { return {DollType::RedThief, DollType::GangBoxerBlack}; }
     using DollHairType = PropActivator::EnemyHairType;
 
     DollType dollSkinType = DollType::RedThief;

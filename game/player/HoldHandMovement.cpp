@@ -121,7 +121,7 @@ void HoldHandMovement::Fields(engine::FieldVisitor& v) {
     VISIT(v, handTargetPoint);
     VISIT(v, holdBoneControlHandsLocalPos);
     VISIT(v, holdAnimNames);
-    VISIT(v, handNumber);
+    VISIT_INDEX(v, handNumber);
     VISIT(v, fireHandPosition);
 }
 

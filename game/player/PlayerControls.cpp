@@ -531,7 +531,7 @@ void PlayerControls::Fields(engine::FieldVisitor& v) {
     VISIT(v, fireHoldControlLayer);
     VISIT(v, lastMousePosition);
     VISIT(v, mouseDownPosition);
-    VISIT(v, clickedBodyPartNumber);
+    VISIT_INDEX(v, clickedBodyPartNumber);
     VISIT(v, boneHitPoint);
     VISIT(v, hitBoneTransform);
     VISIT(v, swipeHandRef);
@@ -558,7 +558,7 @@ void PlayerControls::Fields(engine::FieldVisitor& v) {
     VISIT(v, holdEnemiesRefs);
     VISIT(v, holdTransPoints);
     VISIT(v, tutorialType);
-    VISIT(v, tutorialPowerIndex);
+    VISIT_INDEX(v, tutorialPowerIndex);
 }
 
 void PlayerControls::Methods(engine::MethodList& m) {

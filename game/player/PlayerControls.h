@@ -27,9 +27,13 @@ class PlayerControls : public engine::SceneInstance<PlayerControls> {
     COMPONENT(PlayerControls)
 public:
     enum class PlayerControlStat { None = 0, Tap = 1, Hold = 2, Swipe = 3 };
+    friend constexpr engine::EnumRange EnumRangeOf(PlayerControlStat) { return {PlayerControlStat::None, PlayerControlStat::Swipe}; }
     enum class TapControlType { Pin = 0, Knuckle = 1, Scissor = 2 };
+    friend constexpr engine::EnumRange EnumRangeOf(TapControlType) { return {TapControlType::Pin, TapControlType::Scissor}; }
     enum class HoldControlType { None = 0, HoldBodyPart = 1, HoldNeck = 2, Fire = 3 };
+    friend constexpr engine::EnumRange EnumRangeOf(HoldControlType) { return {HoldControlType::None, HoldControlType::Fire}; }
     enum class SwipeControlType { None = 0, Knife = 1, Hammer = 2 };
+    friend constexpr engine::EnumRange EnumRangeOf(SwipeControlType) { return {SwipeControlType::None, SwipeControlType::Hammer}; }
 
     engine::Ref<engine::Transform> playerSplineFolllower;    // the rig eases to its local position
     engine::Ref<engine::Transform> secondarySplineFollower;  // the rig eases to its rotation

@@ -116,7 +116,7 @@ void PropActivator::Fields(engine::FieldVisitor& v) {
     VISIT(v, enemySkinnedMeshRenderer);
     VISIT(v, enemySkinMaterials);
     VISIT(v, enemySkinDeadMaterials);
-    VISIT(v, deadMaterialIndex);
+    VISIT_INDEX(v, deadMaterialIndex);
     VISIT(v, isDoll);
     VISIT(v, dollMaterial);
 }

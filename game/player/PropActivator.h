@@ -34,6 +34,7 @@ public:
         MiniEnemyZombie = 11,
         gemEnemy = 12,
     };
+    friend constexpr engine::EnumRange EnumRangeOf(EnemyType) { return {EnemyType::RedThief, EnemyType::gemEnemy}; }
     enum class EnemyHairType {
         None = 0,
         ThiefCap = 1,
@@ -47,7 +48,9 @@ public:
         SkullBandanaSpikeHair = 9,
         BoxerBlackHelmet = 10,
     };
+    friend constexpr engine::EnumRange EnumRangeOf(EnemyHairType) { return {EnemyHairType::None, EnemyHairType::BoxerBlackHelmet}; }
     enum class LeftHandProp { None = 0, BoxingGlove = 1, BoxingGloveBlack = 2 };
+    friend constexpr engine::EnumRange EnumRangeOf(LeftHandProp) { return {LeftHandProp::None, LeftHandProp::BoxingGloveBlack}; }
     enum class RightHandProp {
         None = 0,
         BoxingGlove = 1,
@@ -58,6 +61,7 @@ public:
         Sword = 6,
         BoxingGloveBlack = 7,
     };
+    friend constexpr engine::EnumRange EnumRangeOf(RightHandProp) { return {RightHandProp::None, RightHandProp::BoxingGloveBlack}; }
 
     static constexpr int kHeadEntry = 8;
     static constexpr int kLeftHandEntry = 4;

@@ -18,6 +18,7 @@ class SwipeHandMovement : public engine::Component {
 public:
     // Shared by the three hand rigs.
     enum class MovingStat { Idle = 0, Moving = 1 };
+    friend constexpr engine::EnumRange EnumRangeOf(MovingStat) { return {MovingStat::Idle, MovingStat::Moving}; }
 
     static constexpr float kStrokeLength = 1.5f;
     static constexpr float kStartSpeed = 8;

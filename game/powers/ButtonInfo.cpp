@@ -140,9 +140,9 @@ void ButtonInfo::ClickOnUnlockNow() {
 }
 
 void ButtonInfo::Fields(engine::FieldVisitor& v) {
-    VISIT(v, powerNumber);
+    VISIT_INDEX(v, powerNumber);
     VISIT(v, powerCost);
-    VISIT(v, buttonNumber);
+    VISIT_INDEX(v, buttonNumber);
     VISIT(v, powerInfoBoxState);
     VISIT(v, powerPurchaseState);
     VISIT(v, powerNames);

@@ -18,7 +18,9 @@ class ButtonInfo : public engine::Component {
     COMPONENT(ButtonInfo)
 public:
     enum class PowerInfoBoxState { Closed = 0, Open = 1 };
+    friend constexpr engine::EnumRange EnumRangeOf(PowerInfoBoxState) { return {PowerInfoBoxState::Closed, PowerInfoBoxState::Open}; }
     enum class PowerPurchaseState { Unlocked = 0, AvailableToPurchase = 1, NotAvailable = 2 };
+    friend constexpr engine::EnumRange EnumRangeOf(PowerPurchaseState) { return {PowerPurchaseState::Unlocked, PowerPurchaseState::NotAvailable}; }
 
     // The four alternative controls of a row.
     static constexpr int kBuyWithSouls = 0;

@@ -188,7 +188,7 @@ void InLevelPowerSelection::UpdateSlotPowerAndSave(int unlockNumber) {
 void InLevelPowerSelection::Fields(engine::FieldVisitor& v) {
     VISIT(v, selectedPower);
     VISIT(v, selectedSlot);
-    VISIT(v, slotIndex);
+    VISIT_INDEX(v, slotIndex);
     VISIT(v, gameManager);
     VISIT(v, playerControls);
     VISIT(v, inLevelPowerSelectionPanel);

@@ -12,4 +12,4 @@ void PowerIconAtLevelBarHandler::Start() {
         t.GetChild(entry->allPowerIndex)->gameObject().SetActive(true);
 }
 
-void PowerIconAtLevelBarHandler::Fields(engine::FieldVisitor& v) { VISIT(v, index); }
+void PowerIconAtLevelBarHandler::Fields(engine::FieldVisitor& v) { VISIT_INDEX(v, index); }

@@ -168,7 +168,7 @@ void PowerUpgradeCardRef::ToggleSelectionHand(bool active) { Show(hand_SelectPow
 // ---- reflection --------------------------------------------------------------------------------
 
 void PowerUpgradeCardRef::Fields(engine::FieldVisitor& v) {
-    VISIT(v, powerIndex);
+    VISIT_INDEX(v, powerIndex);
     VISIT(v, levelUpCost);
     VISIT(v, upgradeActive);
     VISIT(v, checkComplete);

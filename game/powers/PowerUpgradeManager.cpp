@@ -342,8 +342,8 @@ void PowerUpgradeManager::Fields(engine::FieldVisitor& v) {
     VISIT(v, holdPowerData);
     VISIT(v, swipePowerData);
     VISIT(v, soulCount);
-    VISIT(v, upgradeNumber);
-    VISIT(v, powerNumber);
+    VISIT_INDEX(v, upgradeNumber);
+    VISIT_INDEX(v, powerNumber);
     VISIT(v, selectedPowerForRV);
     VISIT(v, anyPurchaseDone);
     VISIT(v, powerCostByLevels);

@@ -32,7 +32,7 @@ public:
         int enemyAttackCount = 0;
 
         void Fields(engine::FieldVisitor& v) {
-            VISIT(v, powerNumber);
+            VISIT_INDEX(v, powerNumber);
             VISIT(v, powerDescription);
             VISIT(v, powerCost);
             VISIT(v, enemyAttackCount);

@@ -20,6 +20,7 @@ class UIManager : public engine::SceneInstance<UIManager> {
     COMPONENT(UIManager)
 public:
     enum class LevelType { Normal = 0, Bonus = 1, Fun = 2 };
+    friend constexpr engine::EnumRange EnumRangeOf(LevelType) { return {LevelType::Normal, LevelType::Fun}; }
 
     LevelType levelType = LevelType::Normal;
     std::vector<engine::Ref<engine::GameObject>> bonusLevelUI;

@@ -55,6 +55,13 @@ TEST(ContentCheck, BrokenContentStopsTheGameWithOneLineAndExitCode2) {
             WriteJson(dir / "scenes/Level01.json", level);
         };
     };
+    auto editFile = [](const std::string& file, const std::function<void(json&)>& edit) {
+        return [file, edit](const fs::path& dir) {
+            json j = ReadJson(dir / file);
+            edit(j);
+            WriteJson(dir / file, j);
+        };
+    };
     // Finds the first JSON object (depth first) holding `key`.
     std::function<json*(json&, const std::string&)> find = [&](json& j, const std::string& key) -> json* {
         if (j.is_object() && j.contains(key)) return &j;
@@ -95,6 +102,14 @@ TEST(ContentCheck, BrokenContentStopsTheGameWithOneLineAndExitCode2) {
          {"materials.json"}},
         {"a broken sound file", [](const fs::path& dir) { std::ofstream(dir / "sounds/tingSound.json") << "{\"wave\": 7"; },
          {"sounds/tingSound.json"}},
+        {"an enemy kind past the last", editLevel([&](json& l) { (*find(l, "enemyBehaviorType"))["enemyBehaviorType"] = 77; }),
+         {"Level01.json", "enemyBehaviorType: 77 is not a value of the field (0..4)"}},
+        {"a negative card index", editFile("config/powers.json", [&](json& p) { (*find(p, "powerIndex"))["powerIndex"] = -1; }),
+         {"powerIndex: -1 is not an index"}},
+        {"a misspelt animation event", editFile("animations/powers.json", [&](json& a) {
+             (*find(a, "events"))["events"][0]["method"] = "SetLevelNumberAndColours";
+         }),
+         {"Animation clip 'UpgradePopup': event 'SetLevelNumberAndColours'", "no component of the object has that method"}},
         {"a prefab that contains itself", [](const fs::path& dir) {
              WriteJson(dir / "prefabs/Crate.json", json{{"name", "Crate"}, {"children", {{{"prefab", "Crate"}}}}});
          },

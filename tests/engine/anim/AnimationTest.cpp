@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "AnimTestScene.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/core/SceneFile.h"
 
 using namespace engine;
 using animtest::AnimScene;
@@ -125,4 +127,49 @@ TEST(Animation, DefaultClipPlaysWhenTheObjectIsEnabled) {
     EXPECT_TRUE(a.isPlaying());
     s.Run(1.25f);  // past a full turn: looping wraps and Euler keys spin beyond 180
     EXPECT_NEAR(go.transform().localEulerAngles().y, 90, 0.5);
+}
+
+// An event no component of the playing object answers would be dropped at every play, so the
+// file naming such a clip is refused at load, like a misspelt wired call.
+TEST(Animation, AFileWhoseClipEventsNoComponentAnswersIsRefusedAtLoad) {
+    struct Case {
+        const char* what;
+        const char* object;
+        const char* problem;  // empty: loads
+    };
+    const Case cases[] = {
+        {"answered", R"({"name": "P", "components": [{"type": "Listener"}, {"type": "Animation", "clip": "Good"}]})", ""},
+        {"a clip not defined is left to Play", R"({"name": "P", "components": [{"type": "Animation", "clip": "Missing"}]})",
+         ""},
+        {"misspelt, among the listed clips",
+         R"({"name": "P", "children": [{"name": "Inner", "components": [{"type": "Listener"},
+             {"type": "Animation", "clip": "Good", "clips": ["Good", "Bad"]}]}]})",
+         "object 'P/Inner': Animation clip 'Bad': event 'Hti' at 0.5 s: no component of the object has that method"},
+        {"answered only by the parent",
+         R"({"name": "P", "components": [{"type": "Listener"}],
+             "children": [{"name": "C", "components": [{"type": "Animation", "clip": "Good"}]}]})",
+         "object 'P/C': Animation clip 'Good': event 'Hit'"},
+        {"a state of an animator",
+         R"({"name": "P", "components": [{"type": "Listener"}, {"type": "Animator", "controller": "Moves"}]})",
+         "object 'P': Animator controller 'Moves' state 'Slip': event 'Hti'"},
+    };
+    for (const Case& c : cases) {
+        AnimScene s;
+        RegisterAnimTypes(s.runtime.types());
+        s.runtime.types().Register<Listener>();
+        s.Clip({{"name", "Good"}, {"length", 1}, {"events", {{{"time", 0.5}, {"method", "Hit"}}}}});
+        s.Clip({{"name", "Bad"}, {"length", 1}, {"events", {{{"time", 0.25}, {"method", "Hit"}}, {{"time", 0.5}, {"method", "Hti"}}}}});
+        s.Controller({{"name", "Moves"}, {"states", {{{"name", "Stand"}, {"clip", "Good"}}, {{"name", "Slip"}, {"clip", "Bad"}}}}});
+        const nlohmann::json file = {{"objects", nlohmann::json::array({nlohmann::json::parse(c.object)})}};
+        if (std::string(c.problem).empty()) {
+            EXPECT_NO_THROW(SceneFile::Load(s.scene(), file)) << c.what;
+            continue;
+        }
+        try {
+            SceneFile::Load(s.scene(), file);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
 }

@@ -42,7 +42,7 @@ const char* kScene = R"({
     {"name": "Camera", "id": "cam", "tag": "MainCamera", "position": [0, 1, -10]},
     {"name": "Enemy", "id": "e1", "layer": 9, "rotation": [0, 90, 0],
      "components": [{"type": "Everything", "number": 4, "speed": 2.5, "flag": true, "text": "hi",
-                     "mode": 2, "offset": [1, 2, 3], "tint": "#FF000080",
+                     "mode": 2, "slot": 3, "offset": [1, 2, 3], "tint": "#FF000080",
                      "fade": {"colorKeys": [[0, "red"], [1, [0, 0, 1]]], "alphaKeys": [[0, 1]]},
                      "curve": [[0, 0], [1, 2]],
                      "target": "cam", "anchor": "e1/Body/Head", "peer": "e1/Body",
@@ -90,6 +90,7 @@ TEST(SceneFile, LoadsEveryFieldKindAndResolvesReferences) {
     EXPECT_FLOAT_EQ(e->speed, 2.5f);
     EXPECT_TRUE(e->flag);
     EXPECT_EQ(e->mode, Everything::Mode::C);
+    EXPECT_EQ(e->slot, 3);
     EXPECT_EQ(e->offset, Vector3(1, 2, 3));
     EXPECT_NEAR(e->tint.a, 128.0f / 255.0f, 1e-6);
     EXPECT_EQ(e->fade.Evaluate(1).b, 1.0f);
@@ -166,6 +167,12 @@ TEST(SceneFile, BrokenFilesNameTheProblem) {
          "no object 'gone'"},
         // Values of the wrong kind or range name the object and the key, never a raw library error.
         {R"({"objects": [{"name": "E", "components": [{"type": "Everything", "number": 1e20}]}]})", "E.Everything.number: 1e+20 is out of the int range"},
+        {R"({"objects": [{"name": "E", "components": [{"type": "Everything", "mode": 77}]}]})",
+         "E.Everything.mode: 77 is not a value of the field (0..2)"},
+        {R"({"objects": [{"name": "E", "components": [{"type": "Everything", "mode": -1}]}]})",
+         "E.Everything.mode: -1 is not a value of the field (0..2)"},
+        {R"({"objects": [{"name": "E", "components": [{"type": "Everything", "slot": -1}]}]})",
+         "E.Everything.slot: -1 is not an index"},
         {R"({"objects": [{"name": 7}]})", "name must be a string"},
         {R"({"objects": [{"prefab": "Enemy", "overrides": [{"path": 3}]}]})", "override path must be a string"},
         {R"({"objects": [{"prefab": "Enemy", "overrides": [{"path": "Head", "active": "no"}]}]})", "active must be true or false"},

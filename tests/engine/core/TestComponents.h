@@ -39,6 +39,7 @@ class Everything : public engine::Component {
     COMPONENT(Everything)
 public:
     enum class Mode { A, B, C };
+    friend constexpr engine::EnumRange EnumRangeOf(Mode) { return {Mode::A, Mode::C}; }
     struct Record {
         int count = 0;
         std::string label;
@@ -64,6 +65,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> targets;
     std::vector<Record> records;
     engine::Arg argument;
+    int slot = 0;  // indexes a list
 
     int calls = 0;
     int lastInt = 0;
@@ -88,6 +90,7 @@ public:
         VISIT(v, targets);
         VISIT(v, records);
         VISIT(v, argument);
+        VISIT_INDEX(v, slot);
     }
     void Ping() { ++calls; }
     void SetNumber(int n) { lastInt = n; }
