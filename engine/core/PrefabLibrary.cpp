@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Runtime.h"
@@ -10,12 +12,16 @@
 
 namespace engine {
 
-PrefabLibrary::PrefabLibrary(Runtime& runtime) : runtime_(&runtime) {}
+struct PrefabLibrary::Descriptions {
+    std::map<std::string, nlohmann::json, std::less<>> byName;
+};
+
+PrefabLibrary::PrefabLibrary(Runtime& runtime) : runtime_(&runtime), descs_(std::make_unique<Descriptions>()) {}
 PrefabLibrary::~PrefabLibrary() = default;
 
 void PrefabLibrary::Define(std::string name, nlohmann::json desc) {
     built_.erase(name);
-    descs_[std::move(name)] = std::move(desc);
+    descs_->byName[std::move(name)] = std::move(desc);
 }
 
 void PrefabLibrary::Define(std::string name, std::function<void(GameObject&)> builder) {
@@ -24,13 +30,13 @@ void PrefabLibrary::Define(std::string name, std::function<void(GameObject&)> bu
 }
 
 bool PrefabLibrary::Has(std::string_view name) const {
-    return descs_.count(name) || builders_.count(name) ||
+    return descs_->byName.count(name) || builders_.count(name) ||
            (!directory_.empty() && std::filesystem::exists(directory_ / (std::string(name) + ".json")));
 }
 
 std::vector<std::string> PrefabLibrary::Names() const {
     std::set<std::string> names;
-    for (const auto& [name, desc] : descs_) names.insert(name);
+    for (const auto& [name, desc] : descs_->byName) names.insert(name);
     for (const auto& [name, builder] : builders_) names.insert(name);
     std::error_code ec;
     if (!directory_.empty()) {
@@ -72,13 +78,13 @@ GameObject& PrefabLibrary::Get(std::string_view name) {
         root = &store_->CreateGameObject(std::string(name));
         b->second(*root);
     } else {
-        auto s = descs_.find(name);
-        if (s == descs_.end()) {
+        auto s = descs_->byName.find(name);
+        if (s == descs_->byName.end()) {
             std::filesystem::path file = directory_ / (std::string(name) + ".json");
             std::ifstream in(file);
             if (!in) throw SceneFileError("unknown prefab '" + std::string(name) + "'");
             try {
-                s = descs_.emplace(std::string(name), nlohmann::json::parse(in)).first;
+                s = descs_->byName.emplace(std::string(name), nlohmann::json::parse(in)).first;
             } catch (const nlohmann::json::exception& e) {
                 throw SceneFileError("prefab file " + file.string() + ": " + e.what());
             }

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -43,7 +43,8 @@ private:
     Runtime* runtime_;
     std::filesystem::path directory_;
     std::unique_ptr<Scene> store_;
-    std::map<std::string, nlohmann::json, std::less<>> descs_;
+    struct Descriptions;  // the JSON trees by name, kept out of this header
+    std::unique_ptr<Descriptions> descs_;
     std::map<std::string, std::function<void(GameObject&)>, std::less<>> builders_;
     std::map<std::string, GameObject*, std::less<>> built_;
     std::set<std::string, std::less<>> building_;  // being built now, outermost first
