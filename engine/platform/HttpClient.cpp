@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/WebUrl.h"
 
 namespace engine {
 
@@ -27,16 +28,6 @@ struct HttpClient::Job {
 namespace {
 
 std::once_flag curlInit;
-
-bool IsWebUrl(const std::string& url) {
-    auto starts = [&](std::string_view p) {
-        if (url.size() < p.size()) return false;
-        for (size_t i = 0; i < p.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
 
 }  // namespace
 

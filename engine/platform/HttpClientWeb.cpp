@@ -12,6 +12,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/WebUrl.h"
 
 namespace engine {
 
@@ -25,20 +26,6 @@ struct HttpClient::Job {
     emscripten_fetch_t* fetch = nullptr;  // until the browser answers
     Response response;
 };
-
-namespace {
-
-bool IsWebUrl(const std::string& url) {
-    auto starts = [&](std::string_view p) {
-        if (url.size() < p.size()) return false;
-        for (size_t i = 0; i < p.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
-
-}  // namespace
 
 HttpClient::HttpClient(Runtime& runtime) : System(runtime) {}
 

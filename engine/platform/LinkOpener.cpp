@@ -14,17 +14,11 @@ extern char** environ;
 #endif
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/WebUrl.h"
 
 namespace engine {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
 
 constexpr size_t kMaxUrlLength = 2048;
 
