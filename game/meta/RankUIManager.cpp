@@ -156,8 +156,7 @@ void RankUIManager::UpdatePlayerRank(int var) {
     if (updateRankText) updateRankText->text = var >= 0 ? "+" + std::to_string(var) : std::to_string(var);
     busy_ = true;
     giftLogged_ = false;
-    if (var >= 0) StartCoroutine(Climb(playerRank - var));
-    else StartCoroutine(Descent(playerRank - var));
+    StartCoroutine(Slide(playerRank - var, var >= 0));
 }
 
 void RankUIManager::UpdateRank() {
@@ -220,7 +219,10 @@ bool RankUIManager::GrowStep() {
     return 1.3f - s.x < 0.1f;
 }
 
-engine::Routine RankUIManager::Climb(int target) {
+// The ladder slides past the player's row until the target rank: its rows move down while the
+// player climbs and up while the player falls, each row that leaves the band reappearing at
+// the far end.
+engine::Routine RankUIManager::Slide(int target, bool climbing) {
     const int start = playerRank;
     ShowPlayer(playerRank);
     co_await engine::WaitForSeconds(2);
@@ -228,77 +230,47 @@ engine::Routine RankUIManager::Climb(int target) {
     runtime().system<engine::PlayerPrefs>().SetInt("PlayerRank", target);
     co_await engine::WaitForEndOfFrame();
     co_await engine::WaitUntil([this] { return GrowStep(); });
+    // The rows the player moves towards.
+    const std::vector<engine::Ref<GameObject>>& ahead = climbing ? UpperRectTransforms : LowerRectTransforms;
     float timer = 0;
     for (;;) {
         co_await engine::NextFrame();
-        MoveRows(-speed * time().fixedDeltaTime());
-        GameObject* first = UpperRectTransforms.empty() ? nullptr : UpperRectTransforms.front().get();
+        MoveRows((climbing ? -speed : speed) * time().fixedDeltaTime());
+        GameObject* first = ahead.empty() ? nullptr : ahead.front().get();
         int r = rankOfPanelNearToPlayer;
         if (first && !IsGiftRow(*first)) r = rankOfPanelNearToPlayer = first->GetComponent<PlayerRankInfo>()->Rank;
-        if (target - r == 1) {
+        // A climb stops under the row of the rank above the target, a fall on the target's row.
+        if (climbing ? target - r == 1 : r == target) {
             playerRank = target;
             break;
         }
-        const bool far = r - target > 9;
-        speed += ((far ? 1700.0f : 200.0f) - speed) * (far ? 0.07f : 0.085f);
-        if (first && IsGiftRow(*first) && first->tag() == "Gift") {
+        // The last ten places of a climb slow down; a fall runs at full speed.
+        const bool fast = !climbing || r - target > 9;
+        speed += ((fast ? 1700.0f : 200.0f) - speed) * (fast ? 0.07f : 0.085f);
+        if (climbing && first && IsGiftRow(*first) && first->tag() == "Gift") {
             if (playerInfoPanel) Show(playerInfoPanel->GiftIcon, true);
             if (!giftLogged_) runtime().log().Info("Get gift .........." + first->name());
             giftLogged_ = true;
         }
-        RecycleMarkedRow(true);
+        RecycleMarkedRow(climbing);
         timer += time().deltaTime();
         playerRank = static_cast<int>(playerRank + (target - playerRank) * engine::Mathf::Clamp01(timer / 10));
         ShowPlayer(playerRank);
     }
-    RecycleMarkedRow(true);
-    // With no place gained no row passed the player: the rows below keep their ranks.
-    const bool moved = target != start;
+    RecycleMarkedRow(climbing);
+    // A climb that gained no place passed no row: the rows below keep their ranks.
+    const bool moved = !climbing || target != start;
     targetPositions.clear();
     for (const auto& row : LowerRectTransforms)
         targetPositions.push_back(row ? row->transform().localPosition() - Vector3(0, kRowStep, 0) : Vector3{});
     co_await engine::WaitForSeconds(1);
     co_await engine::NextFrame();
     if (moved) co_await engine::WaitUntil([this] { return SettleStep(); });
-    GameObject* first = UpperRectTransforms.empty() ? nullptr : UpperRectTransforms.front().get();
-    aim_ = first ? first->transform().localPosition() - Vector3(0, kRowStep, 0) : reference_;
-    StartCoroutine(CheckReward());
-}
-
-engine::Routine RankUIManager::Descent(int target) {
-    ShowPlayer(playerRank);
-    co_await engine::WaitForSeconds(2);
-    float speed = 200;
-    runtime().system<engine::PlayerPrefs>().SetInt("PlayerRank", target);
-    co_await engine::WaitForEndOfFrame();
-    co_await engine::WaitUntil([this] { return GrowStep(); });
-    float timer = 0;
-    for (;;) {
-        co_await engine::NextFrame();
-        MoveRows(speed * time().fixedDeltaTime());
-        GameObject* first = LowerRectTransforms.empty() ? nullptr : LowerRectTransforms.front().get();
-        int r = rankOfPanelNearToPlayer;
-        if (first && !IsGiftRow(*first)) r = rankOfPanelNearToPlayer = first->GetComponent<PlayerRankInfo>()->Rank;
-        if (r == target) {
-            playerRank = r;
-            break;
-        }
-        speed += (1700.0f - speed) * 0.07f;
-        RecycleMarkedRow(false);
-        timer += time().deltaTime();
-        playerRank = static_cast<int>(playerRank + (target - playerRank) * engine::Mathf::Clamp01(timer / 10));
-        ShowPlayer(playerRank);
-    }
-    RecycleMarkedRow(false);
-    targetPositions.clear();
-    for (const auto& row : LowerRectTransforms)
-        targetPositions.push_back(row ? row->transform().localPosition() - Vector3(0, kRowStep, 0) : Vector3{});
-    co_await engine::WaitForSeconds(1);
-    co_await engine::NextFrame();
-    co_await engine::WaitUntil([this] { return SettleStep(); });
-    GameObject* first = LowerRectTransforms.empty() ? nullptr : LowerRectTransforms.front().get();
-    aim_ = first ? first->transform().localPosition() + Vector3(0, kRowStep, 0) : reference_;
-    runtime().log().Info("Continue");
+    GameObject* first = ahead.empty() ? nullptr : ahead.front().get();
+    if (!first) aim_ = reference_;
+    else if (climbing) aim_ = first->transform().localPosition() - Vector3(0, kRowStep, 0);
+    else aim_ = first->transform().localPosition() + Vector3(0, kRowStep, 0);
+    if (!climbing) runtime().log().Info("Continue");
     StartCoroutine(CheckReward());
 }
 

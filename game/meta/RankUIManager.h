@@ -77,8 +77,7 @@ public:
     void Methods(engine::MethodList& m) override;
 
 private:
-    engine::Routine Climb(int target);
-    engine::Routine Descent(int target);
+    engine::Routine Slide(int target, bool climbing);
     // One frame of the player's row growing, the lower rows settling, the row shrinking back;
     // true when done.
     bool GrowStep();
