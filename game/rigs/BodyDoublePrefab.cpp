@@ -25,8 +25,8 @@ void BodyDoublePrefab::Build(engine::GameObject& root, const RigDescription& rig
         refs.partOneChildTrans.emplace_back(bones.nodes[i]);
         if (bones.bodies[i]) refs.partOneRbs.emplace_back(bones.bodies[i]);
     }
-    auto& skin = b.Body(part, bones, {ContentMaterials::EnemyLook(rig.skins[0].name), ContentMaterials::kSkin,
-                                      ContentMaterials::kShoes});
+    auto& skin = b.Body(part, bones, {ContentMaterials::EnemyLook(rig.skins[0].name), rig.materials.skin,
+                                      rig.materials.shoes});
     refs.skinnedMeshRenderer.emplace_back(&skin);
     root.SetActive(false);
 }

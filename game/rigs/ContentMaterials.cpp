@@ -32,16 +32,16 @@ void ContentMaterials::Define(engine::MaterialLibrary& library, const RigDescrip
         Add(library, EnemyLook(look.name), look.color, true);
         Add(library, EnemyDeadLook(look.name), Tint(look.color, rig.deadTint), true);
     }
-    Add(library, kSkin, rig.skinTone);
-    Add(library, kZombieSkin, rig.zombieSkinTone);
-    Add(library, kShoes, rig.shoeColor);
+    Add(library, rig.materials.skin, rig.skinTone);
+    Add(library, rig.materials.zombieSkin, rig.zombieSkinTone);
+    Add(library, rig.materials.shoes, rig.shoeColor);
     for (const auto& [name, color] : rig.palette) Add(library, Palette(name), color);
     for (const auto& skin : rig.dollSkins) {
         Add(library, DollBody(skin.name), skin.body, true);
         Add(library, DollHead(skin.name), skin.head);
     }
-    Add(library, kAcid, engine::Color(0.45f, 0.95f, 0.2f, 0.85f));
-    Add(library, kLava, engine::Color(1.0f, 0.35f, 0.05f, 0.9f));
+    Add(library, rig.materials.acid, engine::Color(0.45f, 0.95f, 0.2f, 0.85f));
+    Add(library, rig.materials.lava, engine::Color(1.0f, 0.35f, 0.05f, 0.9f));
     Add(library, kBoard, engine::Color(0.1f, 0.1f, 0.12f, 0.85f));
     Add(library, kGround, engine::Color(0.55f, 0.62f, 0.5f, 1));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The shared materials of the rigs, by name: the 13 living and 13 dead enemy looks (with the
 // outline properties the focus outline writes), skin, shoes, the palette of the props, the doll
-// skins and the overlays of burning bones.
+// skins and the overlays of burning bones (the rig description names skin, shoes and overlays).
 
 #include <string>
 
@@ -20,11 +20,6 @@ public:
     static std::string Palette(const std::string& color) { return "Rig/" + color; }
     static std::string DollBody(const std::string& skin) { return "Doll/" + skin + "/Body"; }
     static std::string DollHead(const std::string& skin) { return "Doll/" + skin + "/Head"; }
-    static constexpr const char* kSkin = "Enemy/Skin";
-    static constexpr const char* kZombieSkin = "Enemy/ZombieSkin";
-    static constexpr const char* kShoes = "Enemy/Shoes";
-    static constexpr const char* kAcid = "Fx/Acid";
-    static constexpr const char* kLava = "Fx/Lava";
     static constexpr const char* kBoard = "Fx/Board";
     static constexpr const char* kGround = "Level/Ground";
 };

@@ -126,7 +126,7 @@ void AddBoneContacts(GameObject& bone, EnemyController& controller, HumanoidBuil
     mr.mesh = shape.mesh;
     mr.size = shape.size * 1.08f;
     mr.offset = shape.offset;
-    mr.SetSharedMaterial(engine::MaterialRef(ContentMaterials::kAcid));
+    mr.SetSharedMaterial(engine::MaterialRef(b.rig().materials.acid));
     overlay.SetActive(false);
     GameObject& acid = b.Child("AcidParticle", bone.transform(), desc.collider.center);
     RigEffects::AddLoop(acid, engine::Color(0.5f, 1, 0.2f, 1), 20, 0.8f, 0.08f, 0.6f, -0.3f, 30);
@@ -138,8 +138,8 @@ void AddBoneContacts(GameObject& bone, EnemyController& controller, HumanoidBuil
     burn.meshRenderer = &mr;
     burn.acidParticle = &acid;
     burn.lavaParticle = &lava;
-    burn.acidMat = engine::MaterialRef(ContentMaterials::kAcid);
-    burn.lavaMat = engine::MaterialRef(ContentMaterials::kLava);
+    burn.acidMat = engine::MaterialRef(b.rig().materials.acid);
+    burn.lavaMat = engine::MaterialRef(b.rig().materials.lava);
     burn.enemyController = &controller;
 }
 
@@ -201,7 +201,7 @@ void BuildCutBodies(HumanoidBuilder& b, CutEnemyHandler& handler, const RigDescr
             for (bool m : members) any = any || m;
             if (any) {
                 auto& skin = b.Body(part, bones, {ContentMaterials::EnemyDeadLook(rig.skins[0].name),
-                                                  ContentMaterials::kSkin, ContentMaterials::kShoes});
+                                                  rig.materials.skin, rig.materials.shoes});
                 refs.skinnedMeshRenderer.emplace_back(&skin);
             }
         }
@@ -320,7 +320,7 @@ void BuildSkin(EnemyParts& p) {
     const RigDescription& rig = p.rig;
     GameObject& skinObject = p.b.Child("Skin", p.root.transform());
     auto& skin = p.b.Body(skinObject, p.bones, {ContentMaterials::EnemyLook(rig.skins[EnemyPrefab::kDefaultLook].name),
-                                                ContentMaterials::kSkin, ContentMaterials::kShoes});
+                                                rig.materials.skin, rig.materials.shoes});
     for (const auto& look : rig.skins) {
         p.props.enemySkinMaterials.emplace_back(ContentMaterials::EnemyLook(look.name));
         p.props.enemySkinDeadMaterials.emplace_back(ContentMaterials::EnemyDeadLook(look.name));

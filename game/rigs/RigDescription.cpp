@@ -272,6 +272,22 @@ void ParseDoll(RigDescription& d, const json& doc) {
     if (d.dollSkins.size() < 10) Fail("the doll needs 6 legendary and at least 4 rare skins");
 }
 
+void ParseMaterialNames(RigDescription& d, const json& doc) {
+    const std::string where = "materials";
+    const json& m = Need(doc, "materials", "document");
+    auto one = [&](const char* key) {
+        const json& v = Need(m, key, where);
+        if (!v.is_string() || v.get<std::string>().empty()) Fail(where + ": \"" + key + "\" must name a material");
+        return v.get<std::string>();
+    };
+    RigDescription::MaterialNames& out = d.materials;
+    out.skin = one("skin");
+    out.zombieSkin = one("zombieSkin");
+    out.shoes = one("shoes");
+    out.acid = one("acid");
+    out.lava = one("lava");
+}
+
 void ParseEnemySounds(RigDescription& d, const json& doc) {
     const std::string where = "enemySounds";
     const json& s = Need(doc, "enemySounds", "document");
@@ -314,6 +330,7 @@ RigDescription RigDescription::Parse(const json& doc) {
         ParseBodyPartsAndCuts(d, doc);
         ParseEnemyLooks(d, doc);
         ParseDoll(d, doc);
+        ParseMaterialNames(d, doc);
         ParseEnemySounds(d, doc);
     } catch (const json::exception& e) {
         Fail(e.what());

@@ -78,6 +78,10 @@ public:
         engine::Color body, head;
         std::vector<std::string> props;
     };
+    // The names the body and burn materials are kept under.
+    struct MaterialNames {
+        std::string skin, zombieSkin, shoes, acid, lava;
+    };
     // The enemy's voice (EnemySound): clip names of content/sounds.
     struct EnemySounds {
         std::string chokeSound, thudSound, dieSound, screamSound;
@@ -96,6 +100,7 @@ public:
     std::vector<Face> faces;
     std::vector<DollSkin> dollSkins;
     std::map<std::string, std::vector<Shape>> dollProps;
+    MaterialNames materials;
     EnemySounds enemySounds;
 
     // Throws RigDescriptionError naming the problem (unknown bone, list in the wrong order...).
