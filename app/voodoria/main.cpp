@@ -148,7 +148,6 @@ int main(int argc, char** argv) {
             if (!render.UseGl(&error)) return Fail("cannot draw: " + error);
         }
 
-        // The built-in player feeds the pointer after the window has read its events.
         if (opt.autoplay) runtime.system<Autoplayer>();
 
         RegisterScenes(runtime);
