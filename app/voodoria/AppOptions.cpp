@@ -21,7 +21,9 @@ const char* AppOptions::Usage() {
     return "usage: voodoria [--data-dir DIR] [--headless] [--frames N] [--autoplay] [--levels N]\n"
            "                [--seed S] [--screenshot FILE.png] [--summary FILE|-] [--input FILE]\n"
            "                [--width W --height H] [--check-content] [--log-level LEVEL|CATEGORY=LEVEL,...]\n"
-           "                [--ads local|none|fail]\n"
+           "                [--ads local|none|fail] [--record FILE]\n"
+           "  --record FILE    write the run's pointer input, with the seed and screen size, to FILE;\n"
+           "                   --input FILE plays that run again exactly (same build, same result)\n"
            "  --check-content  load every scene and prefab strictly, print each problem with its\n"
            "                   file, object and key, exit 2 if there is any (0 when all is sound)\n"
            "  --log-level  which log lines reach stderr: debug, info (the default), warning, error or\n"
@@ -75,6 +77,7 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
             int& target = a == "--width" ? out.width : out.height;
             if (!ParseNumber<int>(v, target, 64, 8192))
                 return error = a + " needs a size in pixels from 64 to 8192, not '" + v + "'", false;
+            out.sizeGiven = true;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             out.screenshot = v;
@@ -94,10 +97,51 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
             if (v != "local" && v != "none" && v != "fail")
                 return error = "--ads takes local, none or fail, not '" + v + "'", false;
             out.ads = v;
+            out.adsGiven = true;
+        } else if (a == "--record") {
+            if (!value(v)) return false;
+            if (v.empty()) return error = "--record needs a file", false;
+            out.record = v;
         } else {
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    return true;
+}
+
+nlohmann::json AppOptions::RecordedSettings(int screenWidth, int screenHeight) const {
+    return {{"seed", seed},
+            {"width", screenWidth},
+            {"height", screenHeight},
+            {"ads", ads},
+            {"adsCloseThemselves", adsCloseThemselves || autoplay}};
+}
+
+bool AppOptions::TakeRecordedSettings(const nlohmann::json& settings, std::string& error) {
+    auto bad = [&](const std::string& what) {
+        error = "input " + *input + ": recorded setting " + what;
+        return false;
+    };
+    if (auto it = settings.find("seed"); it != settings.end()) {
+        if (!it->is_number_unsigned()) return bad("\"seed\" must be a whole number");
+        if (!seedGiven) seed = it->get<uint64_t>();
+    }
+    for (const char* key : {"width", "height"}) {
+        auto it = settings.find(key);
+        if (it == settings.end()) continue;
+        if (!it->is_number_integer() || it->get<int64_t>() < 64 || it->get<int64_t>() > 8192)
+            return bad(std::string("\"") + key + "\" must be a size in pixels from 64 to 8192");
+        if (!sizeGiven) (std::string(key) == "width" ? width : height) = it->get<int>();
+    }
+    if (auto it = settings.find("ads"); it != settings.end()) {
+        if (!it->is_string() || (*it != "local" && *it != "none" && *it != "fail"))
+            return bad("\"ads\" must be local, none or fail");
+        if (!adsGiven) ads = it->get<std::string>();
+    }
+    if (auto it = settings.find("adsCloseThemselves"); it != settings.end()) {
+        if (!it->is_boolean()) return bad("\"adsCloseThemselves\" must be true or false");
+        adsCloseThemselves = adsCloseThemselves || it->get<bool>();
     }
     return true;
 }

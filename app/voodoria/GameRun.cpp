@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/PointerRecorder.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
@@ -53,5 +54,9 @@ int GameRun::Finish() {
         }
     }
     runtime->Shutdown();
+    if (auto* recorder = runtime->findSystem<engine::PointerRecorder>(); recorder && !recorder->ok()) {
+        std::fprintf(stderr, "voodoria: --record: %s\n", recorder->error().c_str());
+        return 2;
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/PointerRecorder.h"
 #include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -86,6 +88,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A recording brings the seed and screen size it was made with, and where it stopped.
+    std::optional<engine::ScriptedPointer::Script> script;
+    if (opt.input) {
+        try {
+            script = engine::ScriptedPointer::ReadFile(*opt.input);
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+        if (!opt.TakeRecordedSettings(script->settings, error)) return Fail(error);
+        if (script->endFrame && !opt.frames && !opt.levels) opt.frames = static_cast<long long>(*script->endFrame);
+    }
+
     engine::RuntimeOptions ro;
     try {
         ro.dataDirectory = engine::DataDirectory::Resolve(opt.dataDir ? std::filesystem::path(*opt.dataDir)
@@ -125,13 +139,7 @@ int main(int argc, char** argv) {
             return problems.empty() ? 0 : 2;
         }
 
-        if (opt.input) {
-            try {
-                runtime.system<engine::ScriptedPointer>().LoadFile(*opt.input);
-            } catch (const std::exception& e) {
-                return Fail(e.what());
-            }
-        }
+        if (script) runtime.system<engine::ScriptedPointer>().Load(std::move(*script));
         auto& render = runtime.system<engine::RenderSystem>();
         // A headless run draws only when it must take a screenshot, into a hidden window.
         if (!opt.headless || opt.screenshot) {
@@ -149,6 +157,12 @@ int main(int argc, char** argv) {
         }
 
         if (opt.autoplay) runtime.system<Autoplayer>();
+        if (opt.record) {
+            const auto& screen = runtime.screen();
+            auto& recorder = runtime.system<engine::PointerRecorder>();
+            if (!recorder.Start(*opt.record, opt.RecordedSettings(screen.width, screen.height)))
+                return Fail("--record: " + recorder.error());
+        }
 
         RegisterScenes(runtime);
         // The services layer lives for the whole run, beside every scene.
@@ -156,7 +170,7 @@ int main(int argc, char** argv) {
         ads.mode = opt.ads == "none" ? LocalAdMediation::Mode::NoFill
                    : opt.ads == "fail" ? LocalAdMediation::Mode::Fail
                                        : LocalAdMediation::Mode::Local;
-        ads.autoClose = opt.autoplay;
+        ads.autoClose = opt.autoplay || opt.adsCloseThemselves;
         runtime.system<engine::PlatformServices>().SetAds(std::make_unique<LocalAdMediation>(runtime, ads));
         QZBootstrap::Spawn(runtime);
         run->stats = std::make_unique<RunStats>(runtime, opt.autoplay);

@@ -15,6 +15,7 @@ class Scene;
 enum class SystemOrder : int {
     PlatformEvents = 0,  // Window
     PointerSource = 10,  // ScriptedPointer, the autoplayer
+    PointerRecord = 15,  // PointerRecorder: what every source wrote
     Ui = 20,             // UiSystem
     Services = 30,       // HTTP, links, haptics, preferences, content libraries
     Audio = 40,

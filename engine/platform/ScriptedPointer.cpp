@@ -17,7 +17,13 @@ using json = nlohmann::json;
 ScriptedPointer::ScriptedPointer(Runtime& runtime) : System(runtime, SystemOrder::PointerSource) {}
 
 std::vector<ScriptedPointer::Step> ScriptedPointer::Parse(std::string_view text, std::string_view sourceName) {
-    std::vector<Step> steps;
+    return ParseScript(text, sourceName).steps;
+}
+
+ScriptedPointer::Script ScriptedPointer::ParseScript(std::string_view text, std::string_view sourceName) {
+    Script script;
+    std::vector<Step>& steps = script.steps;
+    bool anyLine = false;
     size_t lineNumber = 0, start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -35,6 +41,24 @@ std::vector<ScriptedPointer::Step> ScriptedPointer::Parse(std::string_view text,
         json j = json::parse(line, nullptr, false);
         if (j.is_discarded()) fail("not valid JSON");
         if (!j.is_object()) fail("expected {\"frame\": N, \"x\": px, \"y\": px, \"down\": true|false}");
+        if (script.endFrame) fail("nothing may follow the \"end\" line");
+        const bool first = !anyLine;
+        anyLine = true;
+        if (j.contains("settings")) {
+            if (!first) fail("\"settings\" may only be the first line");
+            if (!j["settings"].is_object()) fail("\"settings\" must be an object");
+            script.settings = std::move(j["settings"]);
+            if (end == text.size()) break;
+            continue;
+        }
+        if (j.contains("end")) {
+            const json& last = j["end"];
+            if (!last.is_number_integer() || last.get<int64_t>() < 0) fail("\"end\" must be a whole number >= 0");
+            script.endFrame = last.get<uint64_t>();
+            if (!steps.empty() && *script.endFrame < steps.back().frame) fail("\"end\" comes before the last frame");
+            if (end == text.size()) break;
+            continue;
+        }
         for (const char* key : {"frame", "x", "y", "down"})
             if (!j.contains(key)) fail(std::string("missing \"") + key + "\"");
         const json& frame = j["frame"];
@@ -51,17 +75,21 @@ std::vector<ScriptedPointer::Step> ScriptedPointer::Parse(std::string_view text,
         steps.push_back(step);
         if (end == text.size()) break;
     }
-    return steps;
+    return script;
 }
 
 void ScriptedPointer::Load(std::string_view text, std::string_view sourceName) {
-    steps_ = Parse(text, sourceName);
+    Load(ParseScript(text, sourceName));
+}
+
+void ScriptedPointer::Load(Script script) {
+    steps_ = std::move(script.steps);
     next_ = 0;
     held_ = false;
     active_ = true;
 }
 
-void ScriptedPointer::LoadFile(const std::filesystem::path& path) {
+ScriptedPointer::Script ScriptedPointer::ReadFile(const std::filesystem::path& path) {
     // A directory, FIFO or device is refused, not read or waited on.
     std::string text;
     try {
@@ -69,8 +97,10 @@ void ScriptedPointer::LoadFile(const std::filesystem::path& path) {
     } catch (const std::exception& e) {
         throw ScriptedPointerError(e.what());
     }
-    Load(text, path.string());
+    return ParseScript(text, path.string());
 }
+
+void ScriptedPointer::LoadFile(const std::filesystem::path& path) { Load(ReadFile(path)); }
 
 void ScriptedPointer::BeforeUpdate() {
     if (!active_) return;
