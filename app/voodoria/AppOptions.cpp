@@ -21,7 +21,9 @@ const char* AppOptions::Usage() {
     return "usage: voodoria [--data-dir DIR] [--headless] [--frames N] [--autoplay] [--levels N]\n"
            "                [--seed S] [--screenshot FILE.png] [--summary FILE|-] [--input FILE]\n"
            "                [--width W --height H] [--check-content] [--log-level LEVEL|CATEGORY=LEVEL,...]\n"
-           "                [--ads local|none|fail] [--record FILE]\n"
+           "                [--ads local|none|fail] [--record FILE] [--position P]\n"
+           "  --position P     start at position P (1..40) of the level order: stored as the\n"
+           "                   player's position, as if the levels before it were won\n"
            "  --record FILE    write the run's pointer input, with the seed and screen size, to FILE;\n"
            "                   --input FILE plays that run again exactly (same build, same result)\n"
            "  --check-content  load every scene and prefab strictly, print each problem with its\n"
@@ -98,6 +100,10 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
                 return error = "--ads takes local, none or fail, not '" + v + "'", false;
             out.ads = v;
             out.adsGiven = true;
+        } else if (a == "--position") {
+            if (!value(v)) return false;
+            if (!ParseNumber<int>(v, out.position, 1, 40))
+                return error = "--position needs a position of the level order from 1 to 40, not '" + v + "'", false;
         } else if (a == "--record") {
             if (!value(v)) return false;
             if (v.empty()) return error = "--record needs a file", false;

@@ -26,6 +26,7 @@ struct AppOptions {
     int height = 960;
     bool sizeGiven = false;
     std::optional<std::string> record;  // write the run's pointer input here, for --input
+    int position = 0;  // 1..40: start at this position of the level order (0: the stored one)
     std::optional<std::string> logLevel;  // "warning", or per category "physics=debug,ui=error"
     bool help = false;
     bool checkContent = false;  // load every scene and prefab strictly, report, exit

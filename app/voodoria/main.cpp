@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
         runtime.system<engine::PlatformServices>().SetAds(std::make_unique<LocalAdMediation>(runtime, ads));
         QZBootstrap::Spawn(runtime);
         run->stats = std::make_unique<RunStats>(runtime, opt.autoplay);
+        // The boot scene reads the position when it loads.
+        if (opt.position) runtime.system<engine::PlayerPrefs>().SetInt("sceneNumber", opt.position);
         runtime.LoadSceneNow(0);
 #ifdef __EMSCRIPTEN__
         RunInBrowser(std::move(run));

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 #include "tests/app/Shell.h"
+#include "tests/support/TempDir.h"
+
+#include <nlohmann/json.hpp>
 
 #ifdef VOODORIA_EXE
 
@@ -39,6 +42,8 @@ TEST(GameCli, BadArgumentsGiveOneClearLineAndExitCode2) {
         {"--fly", "unknown option '--fly'"},
         {"--headless --data-dir /proc/voodoria-cannot-exist", "voodoria"},
         {"--headless --input /nonexistent/input.jsonl", "input"},
+        {"--position 41", "--position needs a position of the level order from 1 to 40, not '41'"},
+        {"--record", "--record needs a value"},
     };
     for (const Case& c : cases) {
         Result r = RunGame(c.args);
@@ -47,6 +52,17 @@ TEST(GameCli, BadArgumentsGiveOneClearLineAndExitCode2) {
         EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << c.args << " -> " << r.stderrText;
         EXPECT_EQ(r.stderrText.find("Sanitizer"), std::string::npos) << r.stderrText;
     }
+}
+
+// --position opens a position of the level order from any data directory, and the game goes
+// on from there.
+TEST(GameCli, PositionStartsThatPositionOfTheLevelOrder) {
+    testsupport::TempDir dir{"voodoria-position"};
+    auto r = apptest::Shell(std::string(VOODORIA_EXE) + " --headless --frames 30 --position 20 --summary - --data-dir " +
+                            dir.path.string() + " 2>/dev/null");
+    ASSERT_EQ(r.exitCode, 0);
+    const auto summary = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_EQ(summary.value("scene_number", 0), 20) << r.out;
 }
 
 #endif

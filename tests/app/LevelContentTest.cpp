@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/EnemyWaveController.h"
@@ -229,4 +232,121 @@ TEST_F(LevelContent, NoPositionSendsAnEnemyTheUnlockedPowersCannotHurt) {
             }
         }
     }
+}
+
+namespace {
+
+// The set pieces a level may place: each must finish enemies in more than one level.
+const char* const kSetPieces[] = {"Toilet", "CrushingMachine", "AcidPool", "LavaPool", "BeeHive",
+                                  "SharkPool", "MonsterPlant", "TNT", "EndModule"};
+
+// Every prefab a level file places, by name.
+void CollectPrefabs(const nlohmann::json& j, std::multiset<std::string>& prefabs) {
+    if (j.is_object()) {
+        if (auto p = j.find("prefab"); p != j.end() && p->is_string()) prefabs.insert(p->get<std::string>());
+        for (const auto& [key, value] : j.items()) CollectPrefabs(value, prefabs);
+    } else if (j.is_array()) {
+        for (const auto& value : j) CollectPrefabs(value, prefabs);
+    }
+}
+
+}  // namespace
+
+TEST_F(LevelContent, EverySetPieceStandsInTwoOrMoreLevels) {
+    std::map<std::string, int> levels;
+    for (size_t i = 1; i < scenes.size(); ++i) {
+        std::multiset<std::string> prefabs;
+        CollectPrefabs(ReadJson(kContent / "scenes" / scenes[i]), prefabs);
+        for (const char* piece : kSetPieces) levels[piece] += prefabs.count(piece) > 0;
+    }
+    for (const char* piece : kSetPieces) EXPECT_GE(levels[piece], 2) << piece;
+}
+
+TEST_F(LevelContent, NoSceneComesBackWithinTenPositions) {
+    const nlohmann::json boot = ReadJson(kContent / "scenes/Boot.json");
+    const auto* order = FindKey(boot, "finalLevelOrder");
+    ASSERT_TRUE(order && order->size() == 41u);
+    for (int p = 1; p <= 40; ++p)
+        for (int q = p + 1; q <= 40 && q < p + 10; ++q)
+            EXPECT_NE((*order)[p].get<int>(), (*order)[q].get<int>()) << "positions " << p << " and " << q;
+}
+
+// A bonus level plays as the kind promises once the run starts: the body-part hold whatever the
+// slots hold, the slot panel hidden, the bonus interface in place of the normal one, waves of gem
+// carriers and no shooter, and a gem burst counted on screen and as the level's gem reward. A fun
+// level starts the same power under its ribbon and gives every point a set piece to play with.
+TEST_F(LevelContent, BonusAndFunLevelsPlayAsTheirKind) {
+    using Kind = UIManager::LevelType;
+    const nlohmann::json boot = ReadJson(kContent / "scenes/Boot.json");
+    const auto* order = FindKey(boot, "finalLevelOrder");
+    ASSERT_TRUE(order);
+    std::map<Kind, int> positions;
+    for (size_t i = 1; i < scenes.size(); ++i) {
+        SCOPED_TRACE(scenes[i]);
+        ASSERT_NO_THROW(runtime.LoadSceneNow(static_cast<int>(i)));
+        runtime.Tick();
+        UIManager* ui = UIManager::instance.get();
+        ASSERT_NE(ui, nullptr);
+        const Kind kind = ui->levelType;
+        for (size_t p = 1; p < order->size(); ++p) positions[kind] += (*order)[p].get<int>() == static_cast<int>(i);
+        const std::string caption = ui->levelNumberTexts.empty() ? "" : ui->levelNumberTexts[0]->text;
+        if (kind == Kind::Normal) {
+            EXPECT_EQ(caption.rfind("LEVEL ", 0), 0u) << caption;
+            continue;
+        }
+        EXPECT_EQ(caption, kind == Kind::Bonus ? "BONUS LEVEL" : "FUN LEVEL");
+        ASSERT_GE(ui->bonusLevelUI.size(), 2u);
+        ASSERT_TRUE(ui->bonusLevelText);
+
+        EnemyWaveController* waves = EnemyWaveController::instance.get();
+        ASSERT_NE(waves, nullptr);
+        for (const auto& point : waves->enemyListByPoints) {
+            int gemCarriers = 0;
+            for (const auto& e : point.enemyControllers) {
+                EXPECT_NE(e->enemyBehaviorType, EnemyController::EnemyBehaviorType::Shooter) << "a shooter beats a hold-only run";
+                gemCarriers += e->propActivator && e->propActivator->enemySkinType == PropActivator::EnemyType::gemEnemy;
+            }
+            if (kind == Kind::Bonus) {
+                EXPECT_GE(gemCarriers * 2, static_cast<int>(point.enemyControllers.size())) << "most of a bonus wave carry gems";
+            }
+        }
+
+        GameManager* gm = GameManager::instance.get();
+        ASSERT_NE(gm, nullptr);
+        gm->StartTheGame();
+        for (int f = 0; f < 5; ++f) runtime.Tick();
+        PlayerControls* controls = PlayerControls::instance.get();
+        ASSERT_NE(controls, nullptr);
+        EXPECT_EQ(controls->playerSelectedControl, PlayerControls::PlayerControlStat::Hold);
+        EXPECT_EQ(controls->holdControlType, PlayerControls::HoldControlType::HoldBodyPart);
+        InLevelPowerSelection* slots = InLevelPowerSelection::instance.get();
+        ASSERT_TRUE(slots && slots->inLevelPowerSelectionPanel);
+        EXPECT_FALSE(slots->inLevelPowerSelectionPanel->activeSelf());
+        EXPECT_TRUE(ui->bonusLevelUI[1]->activeInHierarchy()) << "the ribbon";
+        if (kind == Kind::Bonus) {
+            for (const auto& shown : ui->bonusLevelUI) EXPECT_TRUE(shown->activeInHierarchy()) << shown->name();
+            for (const auto& hidden : ui->normalLevelUI) EXPECT_FALSE(hidden->activeInHierarchy()) << hidden->name();
+            ASSERT_NE(ParticleManager::instance.get(), nullptr);
+            ParticleManager::instance->GenerateGroundHitGemParticle({0, 0, 12});
+            runtime.Tick();
+            EXPECT_GE(gm->currentLevelGemCount, 5);
+            EXPECT_LE(gm->currentLevelGemCount, 9) << "the burst replaces the level's 50 gems";
+            EXPECT_EQ(ui->bonusLevelText->text, std::to_string(gm->currentLevelGemCount));
+        } else {
+            // Every point has a set piece within reach of its wave.
+            std::vector<engine::Vector3> pieces;
+            for (engine::GameObject* root : scene().roots())
+                for (const char* piece : kSetPieces)
+                    if (root->name() == piece && std::string(piece) != "EndModule") pieces.push_back(root->transform().position());
+            for (const auto& point : waves->enemyListByPoints) {
+                ASSERT_FALSE(point.enemyControllers.empty());
+                const engine::Vector3 at = point.enemyControllers[0]->transform().position();
+                bool near = false;
+                for (const auto& p : pieces) near = near || std::abs(p.z - at.z) < 12;
+                EXPECT_TRUE(near) << "no set piece near the wave at z " << at.z;
+            }
+        }
+    }
+    EXPECT_GE(positions[Kind::Bonus], 2);
+    EXPECT_GE(positions[Kind::Fun], 2);
 }
