@@ -19,7 +19,8 @@ public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
-    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    static constexpr Color kDefaultBackground{0.19f, 0.30f, 0.47f, 1};
+    Color backgroundColor = kDefaultBackground;
     // A shake of the drawn picture only: a camera-space offset and a roll in degrees. Rays,
     // screen points and the camera's transform ignore it.
     Vector3 viewShake{0.0f};

@@ -30,18 +30,21 @@ void MaterialLibrary::LoadContentOnce() {
     std::map<std::string, std::string, std::less<>> definedIn;
     for (const auto& path : files) {
         try {
-            LoadFile(path);
-            for (const auto& [name, material] : named_) {
-                auto [it, fresh] = definedIn.emplace(name, path.filename().string());
-                if (!fresh && lastLoaded_.contains(name))
-                    throw std::runtime_error("materials: '" + name + "' is defined in both " + it->second + " and " +
-                                             path.filename().string());
+            for (auto& m : ParseFile(path)) {
+                // The first file keeps the name; the rest of the second file still loads.
+                auto [it, fresh] = definedIn.emplace(m->name(), path.filename().string());
+                if (!fresh) {
+                    runtime().log().Error("materials: '" + m->name() + "' is defined in both " + it->second +
+                                              " and " + path.filename().string(),
+                                          Log::Category::Render);
+                    continue;
+                }
+                named_[m->name()] = std::move(m);
             }
         } catch (const std::exception& e) {
             runtime().log().Error(e.what(), Log::Category::Render);
         }
     }
-    lastLoaded_.clear();
 }
 
 MaterialPtr MaterialLibrary::Find(std::string_view name) {
@@ -102,6 +105,10 @@ float Number(const json& j, const std::string& where) {
 
 void MaterialLibrary::Load(const json& document) {
     LoadContentOnce();  // what is loaded explicitly overrides the content file
+    for (auto& m : Parse(document)) named_[m->name()] = std::move(m);
+}
+
+std::vector<MaterialPtr> MaterialLibrary::Parse(const json& document) {
     if (!document.is_object() || !document.contains("materials") || !document["materials"].is_object())
         Fail("expected {\"materials\": {\"Name\": {...}}}");
     std::vector<MaterialPtr> parsed;
@@ -126,20 +133,21 @@ void MaterialLibrary::Load(const json& document) {
         }
         parsed.push_back(std::move(m));
     }
-    lastLoaded_.clear();
-    for (auto& m : parsed) {
-        lastLoaded_.insert(m->name());
-        named_[m->name()] = std::move(m);
-    }
+    return parsed;
 }
 
 void MaterialLibrary::LoadFile(const std::filesystem::path& path) {
+    LoadContentOnce();
+    for (auto& m : ParseFile(path)) named_[m->name()] = std::move(m);
+}
+
+std::vector<MaterialPtr> MaterialLibrary::ParseFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     if (!in) Fail("cannot read " + path.string());
     json doc = json::parse(in, nullptr, false);
     if (doc.is_discarded()) Fail(path.string() + ": not valid JSON");
     try {
-        Load(doc);
+        return Parse(doc);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string(e.what()) + " (in " + path.string() + ")");
     }

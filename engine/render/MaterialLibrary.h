@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,13 +43,15 @@ public:
 
 private:
     void LoadContentOnce();
+    // The materials of a document or file, not added yet; throws as Load does.
+    static std::vector<MaterialPtr> Parse(const nlohmann::json& document);
+    static std::vector<MaterialPtr> ParseFile(const std::filesystem::path& path);
 
     std::map<std::string, MaterialPtr, std::less<>> named_;
     std::map<std::string, std::weak_ptr<Material>, std::less<>> instances_;
     std::set<std::string, std::less<>> warned_;
     uint64_t instanceCounter_ = 0;
     bool contentLoaded_ = false;
-    std::set<std::string, std::less<>> lastLoaded_;  // names the last Load() added
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 
 RenderSystem::RenderSystem(Runtime& runtime)
     : System(runtime, SystemOrder::Render),
-      lightDirection(glm::normalize(Vector3(0.35f, -0.8f, 0.5f))),
+      lightDirection(glm::normalize(kDefaultLightDirection)),
       backend_(std::make_unique<NullRenderBackend>()) {}
 
 RenderSystem::~RenderSystem() = default;

@@ -51,9 +51,14 @@ public:
     RenderFrame BuildFrame();
     uint64_t framesDrawn() const { return framesDrawn_; }
 
+    // The run's light before a level sets its own.
+    static constexpr Vector3 kDefaultLightDirection{0.35f, -0.8f, 0.5f};
+    static constexpr Color kDefaultLightColor{1, 1, 1, 1};
+    static constexpr Color kDefaultAmbientColor{0.42f, 0.42f, 0.46f, 1};
+
     Vector3 lightDirection;  // the way the light travels
-    Color lightColor{1, 1, 1, 1};
-    Color ambientColor{0.42f, 0.42f, 0.46f, 1};
+    Color lightColor = kDefaultLightColor;
+    Color ambientColor = kDefaultAmbientColor;
 
     // Called by the components when they are enabled.
     void Register(Renderer& renderer);

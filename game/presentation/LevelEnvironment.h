@@ -6,14 +6,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/MathTypes.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 
 class LevelEnvironment : public engine::Component {
     COMPONENT(LevelEnvironment)
 public:
-    engine::Color skyColor{0.19f, 0.30f, 0.47f, 1};
-    engine::Vector3 lightDirection{0.35f, -0.8f, 0.5f};  // the way the light travels
-    engine::Color lightColor{1, 1, 1, 1};
-    engine::Color ambientColor{0.42f, 0.42f, 0.46f, 1};
+    // A level that leaves a value out keeps the run's default.
+    engine::Color skyColor = engine::Camera::kDefaultBackground;
+    engine::Vector3 lightDirection = engine::RenderSystem::kDefaultLightDirection;  // the way the light travels
+    engine::Color lightColor = engine::RenderSystem::kDefaultLightColor;
+    engine::Color ambientColor = engine::RenderSystem::kDefaultAmbientColor;
 
     void Start() override;
     void OnDestroy() override;

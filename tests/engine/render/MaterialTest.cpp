@@ -178,7 +178,7 @@ TEST(Material, ThemeFilesAddToTheContentMaterialsAndMayNotRedefineAName) {
     fs::create_directories(dir / "materials");
     std::ofstream(dir / "materials.json") << R"({"materials": {"Road": {"_Color": "#808080"}}})";
     std::ofstream(dir / "materials" / "snow.json") << R"({"materials": {"Snow": {"_Color": "#ffffff"}}})";
-    std::ofstream(dir / "materials" / "town.json") << R"({"materials": {"Brick": {"_Color": "#a04030"}, "Snow": {}}})";
+    std::ofstream(dir / "materials" / "town.json") << R"({"materials": {"Brick": {"_Color": "#a04030"}, "Snow": {"_Color": "#102030"}}})";
     std::ofstream(dir / "materials" / "notes.txt") << "not a material file";
 
     engine::RuntimeOptions options;
@@ -189,5 +189,6 @@ TEST(Material, ThemeFilesAddToTheContentMaterialsAndMayNotRedefineAName) {
     EXPECT_TRUE(materials.Has("Road"));
     EXPECT_TRUE(materials.Has("Brick"));
     EXPECT_TRUE(runtime.log().Contains("'Snow' is defined in both snow.json and town.json"));
+    EXPECT_EQ(materials.Find("Snow")->color(), Color::White());  // the second file did not repaint it
     fs::remove_all(dir);
 }
