@@ -8,27 +8,14 @@
 
 #include <ctime>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "engine/audio/AudioSource.h"
+#include "FightScene.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
 #include "engine/core/System.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
-#include "game/GameTypes.h"
 #include "game/enemies/EnemyController.h"
-#include "game/enemies/EnemyWaveController.h"
 #include "game/flow/GameManager.h"
-#include "game/player/PlayerControls.h"
-#include "game/powers/PowerUpgradeManager.h"
-#include "game/presentation/ParticleManager.h"
-#include "game/presentation/SlowMotionManager.h"
-#include "game/presentation/SoundManager.h"
-#include "game/presentation/UIManager.h"
-#include "game/rigs/ContentPrefabs.h"
 
 using namespace engine;
 
@@ -62,16 +49,9 @@ struct StepClockAfter final : System {
     Clock::time_point end;
 };
 
-RuntimeOptions Options() {
-    RuntimeOptions o;
-    o.headless = true;
-    o.dataDirectory = std::filesystem::temp_directory_path() / "voodoria-bench-fight";
-    std::filesystem::create_directories(o.dataDirectory);
-    return o;
-}
-
 struct FightingPoint {
-    Runtime runtime{Options()};
+    FightScene scene{"voodoria-bench-fight"};
+    Runtime& runtime = scene.runtime;
     StepClockBefore* before = nullptr;
     StepClockAfter* after = nullptr;
     Transform* handle = nullptr;
@@ -80,40 +60,10 @@ struct FightingPoint {
     int frame = 0;
 
     FightingPoint() {
-        runtime.log().SetEchoLevel(Log::Level::Silent);
-        RegisterGameTypes(runtime.types());
-        RegisterContentPrefabs(runtime);
-        Scene& scene = runtime.activeScene();
-        GameObject& cam = scene.CreateGameObject("Main Camera");
-        cam.SetTag("MainCamera");
-        cam.AddComponent<Camera>();
-        cam.transform().SetPosition({0, 1.5f, -8});
-        GameObject& managers = scene.CreateGameObject("Managers");
-        auto& game = managers.AddComponent<GameManager>();
-        managers.AddComponent<PlayerControls>();
-        managers.AddComponent<PowerUpgradeManager>();
-        managers.AddComponent<SlowMotionManager>();
-        managers.AddComponent<UIManager>();
-        managers.AddComponent<ParticleManager>();
-        GameObject& sounds = scene.CreateGameObject("Sound");
-        sounds.AddComponent<AudioSource>().playOnAwake = false;
-        sounds.AddComponent<SoundManager>();
-        GameObject& waves = scene.CreateGameObject("Waves");
-        waves.AddComponent<EnemyWaveController>();
-        GameObject& point = scene.CreateGameObject("Point0", &waves.transform());
-        GameObject& ground = scene.CreateGameObject("Ground");
-        ground.SetTag("Ground");
-        ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
-        ground.transform().SetPosition({0, -0.5f, 0});
-        for (int i = 0; i < 5; ++i) {
-            GameObject& e = runtime.prefabs().Instantiate("Enemy", scene);
-            // A loose row, as a wave stands when it reaches the player.
-            e.transform().SetPosition({-3.0f + 1.5f * i, 0, (i % 2) * 1.2f});
-            e.transform().SetParent(&point.transform(), true);
-            enemies[i] = e.GetComponent<EnemyController>();
-        }
+        // A loose row, as a wave stands when it reaches the player.
+        for (int i = 0; i < 5; ++i) enemies[i] = &scene.SpawnEnemy({-3.0f + 1.5f * i, 0, (i % 2) * 1.2f});
         runtime.Tick(kStep);
-        game.gameState = GameManager::GameState::Running;
+        scene.game->gameState = GameManager::GameState::Running;
         // Killed as a blow kills: a whole-body limp death, no slow motion.
         for (int i = 0; i < 3; ++i) enemies[i]->DamageEnemy(100000, 6, false);
         handle = enemies[3]->HoldBodyPart(kLeftArm);

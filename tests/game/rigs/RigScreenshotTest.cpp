@@ -2,6 +2,7 @@
 // in each skin. Kept out of the repository, under build/screenshots/. They are for looking at;
 // the checks only make sure each figure drew over the background where it stands.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 
 #include "RigFixture.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RagdollController.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -117,6 +119,28 @@ TEST_F(RigScreenshot, EnemyKindsSideBySide) {
         EXPECT_FALSE(sky) << "nothing drawn where enemy " << i << " stands";
     }
     stbi_image_free(px);
+}
+
+// A fighting point after a few blows: three enemies lie dead where they fell, one hangs held by
+// its left arm, one still stands. For looking at limbs: none passes through its own body.
+TEST_F(RigScreenshot, DeadAndHeldEnemiesAtAFightingPoint) {
+    Camera({0, 1.4f, 4.5f}, {0, 0.5f, 0});
+    std::vector<EnemyController*> enemies;
+    for (int i = 0; i < 5; ++i) {
+        GameObject& e = Spawn("Enemy");
+        e.transform().SetPosition({-2.8f + 1.4f * i, 0, (i % 2) * -1.0f});
+        enemies.push_back(e.GetComponent<EnemyController>());
+    }
+    Run(0.3f);
+    for (int i = 0; i < 3; ++i) enemies[i]->ragdollController->SetDead();
+    engine::Transform* handle = enemies[3]->HoldBodyPart(2);
+    ASSERT_NE(handle, nullptr);
+    const Vector3 start = handle->position();
+    for (int f = 0; f < 240; ++f) {
+        handle->SetPosition(start + Vector3(0.3f * std::sin(f * 0.03f), std::min(f * 0.004f, 0.5f), 0));
+        runtime.Tick();
+    }
+    Shoot("fighting_point.png");
 }
 
 TEST_F(RigScreenshot, DollInEachSkin) {
