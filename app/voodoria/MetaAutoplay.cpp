@@ -72,6 +72,9 @@ MetaAutoplay::Step MetaAutoplay::Next(engine::Runtime& runtime) {
     if (!gm || gm->gameState != GameManager::GameState::HomeScreen) return {};
 
     if (Shown(runtime, "OpponentScreens", "Search")) return {nullptr, true};
+    // A new weapon opens its panel over the home screen, and over the skill list when that opens
+    // too: the list cannot be reached until the panel is closed.
+    if (auto* b = Pressable(runtime, "HUD", "WeaponSelectionPanel/CloseButton")) return {b, false};
     if (Shown(runtime, "RankLadder", "Screen")) {
         if (auto* b = Pressable(runtime, "RankLadder", "Screen/NextMatchButton")) return {b, false};
         return {nullptr, true};  // the climb and its gift

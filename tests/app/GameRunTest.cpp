@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <random>
@@ -70,6 +71,23 @@ nlohmann::json DumpSave(const fs::path& file) {
     return nlohmann::json::parse(out, nullptr, false);
 }
 
+// Changes a stored save file through the save tool, as a player's progress would have left it.
+void EditSave(const fs::path& file, const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json j = DumpSave(file);
+    edit(j);
+    const fs::path in = file.string() + ".json";
+    std::ofstream(in) << j.dump();
+    auto [code, out] = Shell(std::string(VOODORIA_SAVE_EXE) + " write " + file.string() + " < " + in.string() + " 2>&1");
+    EXPECT_EQ(code, 0) << out;
+    fs::remove(in);
+}
+
+void EditPrefs(const fs::path& dir, const nlohmann::json& ints) {
+    nlohmann::json prefs = ReadJson(dir / "prefs.json");
+    prefs["int"].update(ints);
+    std::ofstream(dir / "prefs.json") << prefs.dump();
+}
+
 nlohmann::json WithoutWallTime(nlohmann::json j) {
     j.erase("wall_seconds");
     return j;
@@ -103,6 +121,27 @@ TEST(GameRun, AutoplayCompletesThreeLevelsAndStoresTheProgress) {
     EXPECT_EQ(next["level_number"], 4);
     EXPECT_EQ(next["scene_number"], 4);
     EXPECT_EQ(next["souls"], s["kills"]);
+}
+
+// The Knife has just been unlocked with souls enough for the first skill: the home screen opens
+// the new weapon's panel over the skill list, which cannot close before its entry is bought.
+TEST(GameRun, AutoplayGetsPastANewWeaponPanelOverTheSkillList) {
+    TempDir dir;
+    ASSERT_TRUE(Autoplay(dir.path, "--frames 3").is_object());
+    EditSave(dir.path / "gmD", [](nlohmann::json& gm) {
+        gm["levelNumber"] = 6;
+        gm["controlUnlockNumber"] = 3;
+        gm["holdUnlokIndex"] = {1, 0, 0};
+        gm["swipeUnlockIndex"] = {1, 0};
+    });
+    EditSave(dir.path / "puD", [](nlohmann::json& pu) { pu["soulCount"] = 150; });
+    EditPrefs(dir.path, {{"sceneNumber", 6}, {"tutorialNumber", 100}, {"NewSwipeUnlock", 1}});
+
+    const nlohmann::json s = Autoplay(dir.path, "--levels 1 --seed 7");
+    ASSERT_TRUE(s.is_object()) << s;
+    EXPECT_EQ(s["levels_completed"], 1);
+    // The first skill (100 souls) was bought on the way.
+    EXPECT_EQ(s["souls"], 150 - 100 + s["kills"].get<int>());
 }
 
 // Two runs with the same seed play the same game: the same summary and the same stored files.
