@@ -30,8 +30,10 @@ constexpr int kAfterButton = 30;
 constexpr int kAfterTap = 6;
 // Attacks in a row that leave the focused enemy's health alone before another power is tried.
 constexpr int kFruitlessAttacks = 6;
-// Frames a fire hold stays on the doll: long enough to burn an enemy of full health down.
+// Frames a fire hold may stay on the doll: long enough to burn an enemy of full health down.
 constexpr int kFireFrames = 300;
+// Frames between two looks at the enemy a fire hold burns.
+constexpr int kBurnLook = 10;
 
 }  // namespace
 
@@ -57,6 +59,7 @@ void Autoplayer::Plan() {
     const MetaAutoplay::Step meta = MetaAutoplay::Next(runtime());
     if (meta.press && TapButtonUnder(*meta.press, meta.press->name())) return;
     if (meta.wait) return Pause(10);
+    if (gm->gameState != GameManager::GameState::Running) burning_ = 0;
     switch (gm->gameState) {
         case GameManager::GameState::HomeScreen:
             // A popup (a new weapon, the shop) covers the home screen: close it first.
@@ -137,6 +140,7 @@ bool Autoplayer::DollPoint(PlayerControls& controls, int bodyPart, Vector2& out)
 }
 
 void Autoplayer::Attack(PlayerControls& controls) {
+    if (burning_) return KeepBurning(controls);
     if (!controls.playerCanControl || !controls.enemyController) return Pause(5);
     if (UseSetPiece(controls)) return;
     if (SwitchPowerIfFruitless(controls)) return;
@@ -151,9 +155,10 @@ void Autoplayer::Attack(PlayerControls& controls) {
                 // Fire burns the doll part under the finger: drag just past the hold threshold
                 // and keep the finger on the doll (its widest part, the spine) while it burns.
                 DollPoint(controls, 1, at);
-                Drag(at, at + Vector2(12, 0), 2, kFireFrames, false);
-                Drag(at + Vector2(12, 0), at, 2, 0, true);
-                Pause(kAfterTap);
+                Drag(at, at + Vector2(12, 0), 2, kBurnLook, false);
+                burning_ = controls.enemyController->GetInstanceID();
+                burnFrames_ = kBurnLook;
+                burnAt_ = at + Vector2(12, 0);
                 break;
             }
             // Grab, lift the enemy high and slam it down, a few times over.
@@ -183,6 +188,24 @@ void Autoplayer::Attack(PlayerControls& controls) {
         }
         default: Tap(at, kAfterTap); break;
     }
+}
+
+void Autoplayer::KeepBurning(PlayerControls& controls) {
+    // Holding on after the enemy is ash only lets the others walk in.
+    const EnemyController* enemy = controls.enemyController.get();
+    const bool alive = enemy && enemy->GetInstanceID() == burning_ && !enemy->IsDead();
+    if (alive && controls.playerCanControl && burnFrames_ < kFireFrames) {
+        // The doll sways: the finger follows its spine, or the flames go out.
+        Vector2 spine = burnAt_;
+        if (DollPoint(controls, 1, spine)) spine += Vector2(12, 0);
+        Drag(burnAt_, spine, 2, kBurnLook, false);
+        burnAt_ = spine;
+        burnFrames_ += kBurnLook;
+        return;
+    }
+    burning_ = 0;
+    Drag(burnAt_, burnAt_ - Vector2(12, 0), 2, 0, true);
+    Pause(kAfterTap);
 }
 
 void Autoplayer::Tap(Vector2 at, int pauseFrames) {

@@ -36,6 +36,8 @@ private:
     // picks the next power slot of the in-level panel, as a person would.
     bool SwitchPowerIfFruitless(PlayerControls& controls);
     void Attack(PlayerControls& controls);
+    // A fire hold stays on the doll while the enemy it burns lives, then lets go.
+    void KeepBurning(PlayerControls& controls);
     // Brings the focused enemy to a set piece of the point when one is at hand (SetPieceDrag).
     bool UseSetPiece(PlayerControls& controls);
     void Tap(engine::Vector2 at, int pauseFrames);
@@ -54,4 +56,7 @@ private:
     int watchedHealth_ = -1;
     int fruitlessAttacks_ = 0;
     int nextSlot_ = 1;
+    uint64_t burning_ = 0;  // instance id of the enemy a fire hold is burning, 0 when none
+    int burnFrames_ = 0;
+    engine::Vector2 burnAt_{0, 0};
 };
