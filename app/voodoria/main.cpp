@@ -16,6 +16,8 @@
 #include "Autoplayer.h"
 #include "GameRun.h"
 #include "RunStats.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/FixedStepLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -140,6 +142,12 @@ int main(int argc, char** argv) {
         }
 
         if (script) runtime.system<engine::ScriptedPointer>().Load(std::move(*script));
+        if (!opt.headless) {
+            // Sound gets ready beside the window's start: the clips on workers, the device now
+            // rather than at the first frame's first sound.
+            runtime.system<engine::AudioLibrary>().SynthesizeInBackground();
+            runtime.system<engine::AudioSystem>();
+        }
         auto& render = runtime.system<engine::RenderSystem>();
         // A headless run draws only when it must take a screenshot, into a hidden window.
         if (!opt.headless || opt.screenshot) {

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -12,13 +13,40 @@ namespace engine {
 
 namespace {
 constexpr std::uintmax_t kMaxDescriptionBytes = 64 * 1024;
-}
+}  // namespace
+
+// The workers' queue: the entries it names are shared with the map (Add() may replace them there).
+struct AudioLibrary::Background {
+    std::vector<std::pair<std::string, std::shared_ptr<Entry>>> queue;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+
+    // Sounding seconds over all voices: what synthesis costs, near enough.
+    static double Cost(const SoundDescription& d) {
+        double seconds = 0;
+        for (const auto& v : d.voices) seconds += v.attack + v.sustain + v.decay;
+        return seconds;
+    }
+
+    void Run() {
+        while (!stop.load(std::memory_order_relaxed)) {
+            const size_t i = next.fetch_add(1);
+            if (i >= queue.size()) return;
+            auto& [name, entry] = queue[i];
+            std::unique_lock lock(entry->making, std::try_to_lock);
+            if (!lock || entry->clip) continue;  // the game is making it itself, or it is made
+            entry->clip = SoundSynth::Render(name, entry->description, &stop);  // null when stopped
+        }
+    }
+};
 
 AudioLibrary::AudioLibrary(Runtime& runtime) : System(runtime) {
     const auto dir = runtime.options().contentDirectory / "sounds";
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) LoadDirectory(dir);
 }
+
+AudioLibrary::~AudioLibrary() { Shutdown(); }
 
 size_t AudioLibrary::LoadDirectory(const std::filesystem::path& dir) {
     size_t loaded = 0;
@@ -53,25 +81,53 @@ size_t AudioLibrary::LoadDirectory(const std::filesystem::path& dir) {
 }
 
 void AudioLibrary::Add(const std::string& name, SoundDescription description) {
-    entries_[name] = Entry{std::move(description), nullptr};
+    auto entry = std::make_shared<Entry>();
+    entry->description = std::move(description);
+    entries_[name] = std::move(entry);
 }
 
 void AudioLibrary::Add(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return;
+    auto entry = std::make_shared<Entry>();
     const std::string name = clip->name();
-    entries_[name] = Entry{{}, std::move(clip)};
+    entry->clip = std::move(clip);
+    entries_[name] = std::move(entry);
+}
+
+std::shared_ptr<const AudioClip> AudioLibrary::Make(const std::string& name, Entry& entry) {
+    std::lock_guard lock(entry.making);  // waits for a worker making this one
+    if (!entry.clip) entry.clip = SoundSynth::Render(name, entry.description);
+    return entry.clip;
 }
 
 std::shared_ptr<const AudioClip> AudioLibrary::Find(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
-    if (!it->second.clip) it->second.clip = SoundSynth::Render(it->first, it->second.description);
-    return it->second.clip;
+    return Make(it->first, *it->second);
 }
 
 void AudioLibrary::SynthesizeAll() {
-    for (auto& [name, entry] : entries_)
-        if (!entry.clip) entry.clip = SoundSynth::Render(name, entry.description);
+    for (auto& [name, entry] : entries_) Make(name, *entry);
+}
+
+void AudioLibrary::SynthesizeInBackground() {
+#ifndef __EMSCRIPTEN__
+    if (background_) return;
+    background_ = std::make_shared<Background>();
+    for (auto& [name, entry] : entries_) background_->queue.emplace_back(name, entry);
+    std::stable_sort(background_->queue.begin(), background_->queue.end(), [](const auto& a, const auto& b) {
+        return Background::Cost(a.second->description) > Background::Cost(b.second->description);
+    });
+    // One is enough: the first screen's music is done long before the window is up, and more
+    // would only take cores from the start-up itself on a busy machine.
+    workers_.emplace_back([job = background_] { job->Run(); });
+#endif
+}
+
+void AudioLibrary::Shutdown() {
+    if (background_) background_->stop = true;
+    for (auto& worker : workers_) worker.join();
+    workers_.clear();
 }
 
 std::vector<std::string> AudioLibrary::Names() const {

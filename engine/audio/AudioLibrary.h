@@ -3,12 +3,18 @@
 // under <content>/sounds (a clip's name is its path there without ".json", e.g.
 // "punchSounds/2"); clips are synthesised on first use and kept. A broken description is
 // logged and skipped; the rest still load.
+//
+// SynthesizeInBackground() makes the clips on a worker thread, so a start-up does not wait for its
+// music; Find() of a clip the worker is making waits for it, of one it has not reached makes it there.
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -26,6 +32,7 @@ public:
     };
 
     explicit AudioLibrary(Runtime& runtime);
+    ~AudioLibrary() override;
 
     // Reads every *.json below dir (recursively); returns how many descriptions loaded.
     size_t LoadDirectory(const std::filesystem::path& dir);
@@ -36,6 +43,10 @@ public:
     std::shared_ptr<const AudioClip> Find(std::string_view name);  // null if unknown
     // Synthesises every clip now (start-up), so no first play pays for it.
     void SynthesizeAll();
+    // Starts synthesising every clip not made yet on a worker thread, the longest first (music is
+    // what a screen asks for first). Without threads (the browser) clips stay made on first use.
+    void SynthesizeInBackground();
+    void Shutdown() override;  // stops and joins the workers
     bool Has(std::string_view name) const { return entries_.count(name) != 0; }
     std::vector<std::string> Names() const;
     // Every clip directly inside a folder ("pinStabSounds" -> "pinStabSounds/0", ...), in name order.
@@ -43,12 +54,19 @@ public:
     const std::vector<LoadError>& errors() const { return errors_; }
 
 private:
+    // Shared with the workers, which hold their own references: Add() may replace an entry.
     struct Entry {
         SoundDescription description;
+        std::mutex making;  // held while the clip is synthesised
         std::shared_ptr<const AudioClip> clip;
     };
-    std::map<std::string, Entry, std::less<>> entries_;
+    struct Background;
+    static std::shared_ptr<const AudioClip> Make(const std::string& name, Entry& entry);
+
+    std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries_;
     std::vector<LoadError> errors_;
+    std::shared_ptr<Background> background_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace engine

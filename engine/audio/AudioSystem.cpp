@@ -14,7 +14,7 @@ namespace engine {
 AudioSystem::AudioSystem(Runtime& runtime) : System(runtime, SystemOrder::Audio) {
     if (!runtime.options().headless) {
         std::string error;
-        if (auto sdl = SdlAudioDevice::Open(mixer_, error)) {
+        if (auto sdl = SdlAudioDevice::Open(mixer_, error, SdlAudioDevice::kDefaultRate, &release_)) {
             runtime.log().Debug("audio: " + std::string(sdl->name()) + " at " + std::to_string(sdl->sampleRate()) +
                                 " Hz", Log::Category::Audio);
             device_ = std::move(sdl);
@@ -75,6 +75,7 @@ void AudioSystem::Forget(const AudioSource& source) {
 }
 
 void AudioSystem::BeforeUpdate() {
+    if (release_.pending() && release_.stopped()) release_.Finish();
     const Time& time = runtime().time();
     device_->Advance(mixer_, time.unscaledDeltaTime(), time.frameCount());
     mixer_.Reap();

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/SdlAudioRelease.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 
@@ -52,6 +53,7 @@ private:
     AudioMixer mixer_;  // declared before the device: the device stops using it first
     std::unique_ptr<AudioDevice> device_;
     std::vector<Tracked> tracked_;
+    SdlAudioRelease release_;  // after a failed open
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/audio/SdlAudioDevice.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/SdlAudioRelease.h"
 #include "engine/platform/WindowLibraryAllocations.h"
 
 namespace engine {
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(AudioMixer& mixer, std::string& error, int rate) {
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(AudioMixer& mixer, std::string& error, int rate,
+                                                     SdlAudioRelease* release) {
     // Under a desktop session SDL's audio start-up keeps D-Bus allocations for the process's life.
     WindowLibraryAllocations quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -26,7 +28,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(AudioMixer& mixer, std::str
                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (dev->device_ == 0) {
         error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (release)
+            release->Start();
+        else
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     dev->rate_ = got.freq;

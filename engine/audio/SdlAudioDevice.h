@@ -11,10 +11,15 @@
 
 namespace engine {
 
+class SdlAudioRelease;
+
 class SdlAudioDevice : public AudioDevice {
 public:
-    // Null, with the reason in error, when SDL has no usable audio output.
-    static std::unique_ptr<SdlAudioDevice> Open(AudioMixer& mixer, std::string& error, int rate = 48000);
+    // Null, with the reason in error, when SDL has no usable audio output. Given release, a failed
+    // open leaves SDL's audio to it to let go of (see SdlAudioRelease) instead of waiting here.
+    static constexpr int kDefaultRate = 48000;
+    static std::unique_ptr<SdlAudioDevice> Open(AudioMixer& mixer, std::string& error, int rate = kDefaultRate,
+                                                SdlAudioRelease* release = nullptr);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;

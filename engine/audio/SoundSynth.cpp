@@ -114,9 +114,13 @@ void SoundSynth::RenderVoice(const SoundDescription::Voice& v, int sampleRate, s
     }
 }
 
-std::shared_ptr<const AudioClip> SoundSynth::Render(const std::string& name, const SoundDescription& d) {
+std::shared_ptr<const AudioClip> SoundSynth::Render(const std::string& name, const SoundDescription& d,
+                                                   const std::atomic<bool>* cancel) {
     std::vector<float> samples(static_cast<size_t>(std::ceil(d.length() * d.sampleRate)), 0.0f);
-    for (const auto& v : d.voices) RenderVoice(v, d.sampleRate, samples);
+    for (const auto& v : d.voices) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return nullptr;
+        RenderVoice(v, d.sampleRate, samples);
+    }
     for (float& s : samples) s = std::clamp(s * d.volume, -1.0f, 1.0f);
     return std::make_shared<const AudioClip>(name, d.sampleRate, std::move(samples));
 }

@@ -2,6 +2,7 @@
 // SoundSynth: renders a SoundDescription into an AudioClip. Deterministic: the same description
 // always yields the same samples.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,9 @@ namespace engine {
 
 class SoundSynth {
 public:
-    static std::shared_ptr<const AudioClip> Render(const std::string& name, const SoundDescription& d);
+    // Null when cancel turns true first (checked between voices).
+    static std::shared_ptr<const AudioClip> Render(const std::string& name, const SoundDescription& d,
+                                                   const std::atomic<bool>* cancel = nullptr);
     // One voice mixed into out (at d's sample rate), from the voice's own delay on.
     static void RenderVoice(const SoundDescription::Voice& v, int sampleRate, std::vector<float>& out);
 };

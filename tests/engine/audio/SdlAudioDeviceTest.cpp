@@ -9,6 +9,7 @@
 
 #include "AudioTestSupport.h"
 #include "engine/audio/SdlAudioDevice.h"
+#include "engine/audio/SdlAudioRelease.h"
 
 using namespace engine;
 
@@ -40,4 +41,37 @@ TEST(SdlAudioDevice, CallbackMixesPlayingVoicesIntoTheOutput) {
     std::filesystem::remove(file);
     const auto heard = std::count_if(samples.begin(), samples.end(), [](float x) { return std::abs(x - 0.25f) < 1e-4f; });
     EXPECT_NEAR(static_cast<double>(heard), 0.05 * 48000 * 2, 0.01 * 48000 * 2);  // 50 ms, two channels
+}
+
+// A failed open leaves SDL's audio to be let go of beside the caller's work; once finished SDL
+// has no audio left running and a later open works as before.
+TEST(SdlAudioDevice, AFailedOpenIsLetGoOfAndALaterOpenWorks) {
+    const auto dir = std::filesystem::temp_directory_path() / ("voodoria_audio_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (dir / "missing" / "out.raw").c_str(), 1);  // cannot be written
+    {
+        AudioMixer mixer;
+        SdlAudioRelease release;
+        std::string error;
+        EXPECT_FALSE(SdlAudioDevice::Open(mixer, error, SdlAudioDevice::kDefaultRate, &release));
+        EXPECT_FALSE(error.empty());
+        if (!release.pending()) {
+            ::unsetenv("SDL_AUDIODRIVER");
+            std::filesystem::remove_all(dir);
+            GTEST_SKIP() << "no SDL disk audio driver: " << error;
+        }
+        release.Finish();
+        EXPECT_FALSE(release.pending());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+        ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+        auto device = SdlAudioDevice::Open(mixer, error, SdlAudioDevice::kDefaultRate, &release);
+        EXPECT_TRUE(device) << error;
+        EXPECT_FALSE(release.pending());
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ::unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove_all(dir);
 }
