@@ -46,13 +46,18 @@ struct RunResult {
     double peakMiB = 0;  // resident set of the game process
 };
 
-// Runs the game with the given arguments, its output discarded.
-RunResult RunGame(const std::vector<std::string>& args) {
+// Runs the game with the given arguments (and extra NAME=value environment entries), its output
+// discarded.
+RunResult RunGame(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
     std::vector<std::string> argv = {GameExe().string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
     for (auto& a : argv) cargs.push_back(a.data());
     cargs.push_back(nullptr);
+    std::vector<char*> cenv;
+    for (auto& e : env) cenv.push_back(e.data());
+    for (char** e = environ; *e; ++e) cenv.push_back(*e);
+    cenv.push_back(nullptr);
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -61,7 +66,7 @@ RunResult RunGame(const std::vector<std::string>& args) {
     RunResult r;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, cargs[0], &files, nullptr, cargs.data(), environ) == 0) {
+    if (posix_spawn(&pid, cargs[0], &files, nullptr, cargs.data(), cenv.data()) == 0) {
         int status = 0;
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) == pid) {
@@ -114,15 +119,24 @@ void BM_Game_ProcessStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_Game_ProcessStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The same in a window, as a player starts the game: the window and GL context, shaders and the
-// first level frame drawn (needs a display, e.g. Xvfb).
-void BM_Game_WindowStartToFirstFrame(benchmark::State& state) {
+// first level frame drawn (needs a display, e.g. Xvfb). Cold is a first start on a fresh machine:
+// a new data directory and an empty GL shader cache (Mesa's, which otherwise keeps compiled
+// shaders between runs); warm starts again with the shaders one earlier run left cached.
+void WindowStart(benchmark::State& state, bool warm) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display");
         return;
     }
+    TempDir shaders;
+    const std::string cache = "MESA_SHADER_CACHE_DIR=" + (shaders.path / "cache").string();
+    if (warm) {
+        TempDir dir;
+        RunGame({"--frames", "2", "--data-dir", dir.path.string()}, {cache});
+    }
     for (auto _ : state) {
         TempDir dir;
-        RunResult r = RunGame({"--frames", "2", "--data-dir", dir.path.string()});
+        if (!warm) std::filesystem::remove_all(shaders.path / "cache");
+        RunResult r = RunGame({"--frames", "2", "--data-dir", dir.path.string()}, {cache});
         if (!r.ok) {
             state.SkipWithError("the game did not start in a window");
             return;
@@ -130,6 +144,9 @@ void BM_Game_WindowStartToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(r.wallSeconds);
     }
 }
+void BM_Game_WindowStartToFirstFrame(benchmark::State& state) { WindowStart(state, false); }
+void BM_Game_WindowStartToFirstFrame_Warm(benchmark::State& state) { WindowStart(state, true); }
 BENCHMARK(BM_Game_WindowStartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Game_WindowStartToFirstFrame_Warm)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
