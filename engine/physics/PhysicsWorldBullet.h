@@ -12,7 +12,6 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace engine::physics_world {
 
@@ -57,20 +56,14 @@ inline bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& sp, c
 
 namespace engine {
 
-// Layer masks as usual, never a pair of two static shapes (level pieces that overlap), and
-// never two bodies that ignore each other (such pairs never reach the narrowphase).
+// Layer masks as usual, and never a pair of two static shapes (level pieces that overlap).
 struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
         auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
-        if (!oa || !ob) return true;
-        if (oa->isStaticObject() && ob->isStaticObject()) return false;
-        if (oa->getUserIndex() == physics_world::kBodyTag && ob->getUserIndex() == physics_world::kBodyTag)
-            return !static_cast<const Rigidbody*>(oa->getUserPointer())
-                        ->IgnoresCollision(*static_cast<const Rigidbody*>(ob->getUserPointer()));
-        return true;
+        return !(oa && ob && oa->isStaticObject() && ob->isStaticObject());
     }
 };
 

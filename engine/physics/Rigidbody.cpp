@@ -38,33 +38,12 @@ void Rigidbody::Fields(FieldVisitor& v) {
     Visit(v, "constraints", constraints_);
     Visit(v, "sleepThreshold", sleepThreshold_);
     Visit(v, "sleepBySurfaceSpeed", sleepBySurfaceSpeed_);
-    Visit(v, "ignoredBodies", ignoredBodies_);
 }
 
 void Rigidbody::Methods(MethodList& m) {
     METHOD(m, WakeUp);
     METHOD(m, Sleep);
     METHOD(m, SetIsKinematic);
-}
-
-void Rigidbody::IgnoreCollision(Rigidbody& other, bool ignore) {
-    if (&other == this || IgnoresCollision(other) == ignore) return;
-    if (ignore) {
-        ignoredBodies_.emplace_back(&other);
-    } else {
-        std::erase_if(ignoredBodies_, [&](const Ref<Rigidbody>& r) { return r.get() == &other; });
-        std::erase_if(other.ignoredBodies_, [&](const Ref<Rigidbody>& r) { return r.get() == this; });
-    }
-    // The broadphase pairs are made afresh when the body is added again.
-    if (world_) world_->MarkBodyDirty(*this);
-}
-
-bool Rigidbody::IgnoresCollision(const Rigidbody& other) const {
-    for (const auto& r : ignoredBodies_)
-        if (r.get() == &other) return true;
-    for (const auto& r : other.ignoredBodies_)
-        if (r.get() == this) return true;
-    return false;
 }
 
 void Rigidbody::EnsureBody() {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/math/MathTypes.h"
 
 class btRigidBody;
@@ -86,11 +85,6 @@ public:
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& q);
 
-    // Bodies this one never collides with, such as bones that their joints keep apart (either
-    // side listing the other is enough).
-    void IgnoreCollision(Rigidbody& other, bool ignore = true);
-    bool IgnoresCollision(const Rigidbody& other) const;
-
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
@@ -116,7 +110,6 @@ private:
     int constraints_ = FreezeNone;
     float sleepThreshold_ = 0.1f;
     bool sleepBySurfaceSpeed_ = false;
-    std::vector<Ref<Rigidbody>> ignoredBodies_;
 
     // Owned by the component, registered with the world while enabled.
     std::unique_ptr<btRigidBody> body_;

@@ -119,15 +119,6 @@ HumanoidBuilder::Bones HumanoidBuilder::Ragdoll(Transform& parent, const Ragdoll
             joint.swing1Limit = rb.joint->swing1;
             joint.swing2Limit = rb.joint->swing2;
         }
-        // Bones the joints keep apart never meet: their pairs need no collision checks. Only
-        // where every joint between them was made (a cut half may lack some).
-        auto jointed = [&](int i) {
-            int parent = rig_.ragdoll[i].parentIndex;
-            return out.bodies[i] && parent >= 0 && out.bodies[parent];
-        };
-        for (const auto& pair : rig_.apartBones)
-            if (out.bodies[pair.a] && out.bodies[pair.b] && std::all_of(pair.joints.begin(), pair.joints.end(), jointed))
-                out.bodies[pair.a]->IgnoreCollision(*out.bodies[pair.b]);
     }
     return out;
 }

@@ -52,54 +52,6 @@ RigDescription RigDescription::LoadFile(const std::filesystem::path& path) {
     return Parse(doc);
 }
 
-// Jointed as the ragdoll builder joints them.
-std::vector<engine::JointLimitPairs::Bone> RigDescription::LimitBones() const {
-    const RigDescription& d = *this;
-    using engine::Vector3;
-    std::vector<engine::JointLimitPairs::Bone> out;
-    for (const auto& rb : d.ragdoll) {
-        engine::JointLimitPairs::Bone b;
-        const auto& c = rb.collider;
-        switch (c.type) {
-            case RigDescription::ColliderType::Sphere:
-                b.a = b.b = c.center;
-                b.radius = c.radius;
-                break;
-            case RigDescription::ColliderType::Capsule: {
-                Vector3 half(0, std::max(c.height * 0.5f - c.radius, 0.0f), 0);
-                b.a = c.center - half;
-                b.b = c.center + half;
-                b.radius = c.radius;
-                break;
-            }
-            case RigDescription::ColliderType::Box: {
-                // Along its longest side, wide enough to hold the box's corners.
-                Vector3 s = glm::abs(c.size);
-                int axis = s.x >= s.y && s.x >= s.z ? 0 : s.y >= s.z ? 1 : 2;
-                Vector3 half(0.0f);
-                half[axis] = s[axis] * 0.5f;
-                Vector3 across = s * 0.5f;
-                across[axis] = 0;
-                b.a = c.center - half;
-                b.b = c.center + half;
-                b.radius = glm::length(across);
-                break;
-            }
-        }
-        if (rb.joint) {
-            b.parent = rb.parentIndex;
-            b.offset = rb.restPosition - d.ragdoll[rb.parentIndex].restPosition;
-            b.low = rb.joint->low;
-            b.high = rb.joint->high;
-            b.swing1 = rb.joint->swing1;
-            b.swing2 = rb.joint->swing2;
-        }
-        out.push_back(b);
-    }
-    return out;
-}
-
-
 int RigDescription::RagdollIndex(const std::string& bone) const {
     for (size_t i = 0; i < ragdoll.size(); ++i)
         if (ragdoll[i].bone == bone) return static_cast<int>(i);
@@ -380,7 +332,6 @@ RigDescription RigDescription::Parse(const json& doc) {
         ParseDoll(d, doc);
         ParseMaterialNames(d, doc);
         ParseEnemySounds(d, doc);
-        d.apartBones = engine::JointLimitPairs::Apart(d.LimitBones());
     } catch (const json::exception& e) {
         Fail(e.what());
     }

@@ -15,7 +15,6 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/MathTypes.h"
-#include "engine/physics/JointLimitPairs.h"
 #include "engine/render/Mesh.h"
 
 struct RigDescriptionError : std::runtime_error {
@@ -91,8 +90,6 @@ public:
 
     std::vector<SkeletonBone> skeleton;
     std::vector<RagdollBone> ragdoll;
-    // Ragdoll bone pairs their joint limits keep apart (computed from the ragdoll).
-    std::vector<engine::JointLimitPairs::Pair> apartBones;
     std::vector<BodyPart> bodyParts;
     std::vector<Cut> cuts;
     std::map<std::string, engine::Color> palette;
@@ -111,9 +108,6 @@ public:
     static RigDescription LoadFile(const std::filesystem::path& path);
     // content/rigs/humanoid.json of the content directory.
     static std::filesystem::path DefaultPath(const std::filesystem::path& contentDirectory);
-
-    // The ragdoll bones as jointed swept spheres, each holding its collider.
-    std::vector<engine::JointLimitPairs::Bone> LimitBones() const;
 
     int RagdollIndex(const std::string& bone) const;  // -1 when not a ragdoll bone
     int SkeletonIndex(const std::string& bone) const;

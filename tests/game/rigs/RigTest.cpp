@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -475,52 +474,6 @@ TEST_F(RagdollRigTest, KneesAndElbowsBendOneWayOnly) {
         EXPECT_GT(with, 40) << c.lower << " does not bend its own way";
         EXPECT_LT(against, 12) << c.lower << " bends the wrong way";
     }
-}
-
-// Bone pairs the joint limits keep apart skip collision checks. Thrown about hard as a dead body,
-// they still never meet; pairs that can meet (the thighs, a hand and the chest, crossed legs, a
-// bent knee's foot and thigh) keep colliding.
-TEST_F(RagdollRigTest, BonesTheJointsKeepApartNeverMeetEvenThrownAbout) {
-    auto rig = RigDescription::LoadFile(RigDescription::DefaultPath(runtime.options().contentDirectory));
-    std::set<std::pair<std::string, std::string>> apart;
-    for (const auto& p : rig.apartBones) apart.insert({rig.ragdoll[p.a].bone, rig.ragdoll[p.b].bone});
-    EXPECT_FALSE(apart.empty());
-    for (auto [a, b] : {std::pair{"pelvis", "hand_l"}, std::pair{"thigh_l", "thigh_r"}, std::pair{"thigh_l", "foot_l"},
-                        std::pair{"spine_02", "hand_r"}, std::pair{"spine_02", "lowerarm_l"}, std::pair{"calf_l", "foot_r"}})
-        EXPECT_FALSE(apart.count({a, b})) << a << "-" << b << " can meet";
-
-    auto& rd = *controller->ragdollController;
-    const size_t n = rd.bones.size();
-    ASSERT_EQ(n, rig.ragdoll.size());
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            EXPECT_EQ(rd.bones[i]->IgnoresCollision(*rd.bones[j]),
-                      apart.count({rig.ragdoll[i].bone, rig.ragdoll[j].bone}) == 1)
-                << rig.ragdoll[i].bone << "-" << rig.ragdoll[j].bone;
-
-    rd.SetDead();
-    const auto bones = rig.LimitBones();
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> spread(-1, 1);
-    float closest = 1e9f;
-    std::string where;
-    for (int f = 0; f < 400; ++f) {
-        if (f % 12 == 0)
-            for (auto& b : rd.bones) {
-                b->SetAngularVelocity(Vector3(spread(random), spread(random), spread(random)) * 25.0f);
-                b->SetVelocity(Vector3(spread(random) * 3, 2 + spread(random) * 3, spread(random) * 3));
-            }
-        runtime.Tick();
-        for (const auto& p : rig.apartBones) {
-            const Transform& ta = rd.bones[p.a]->transform();
-            const Transform& tb = rd.bones[p.b]->transform();
-            float d = engine::JointLimitPairs::Distance(ta.TransformPoint(bones[p.a].a), ta.TransformPoint(bones[p.a].b),
-                                                        bones[p.a].radius, tb.TransformPoint(bones[p.b].a),
-                                                        tb.TransformPoint(bones[p.b].b), bones[p.b].radius);
-            if (d < closest) closest = d, where = rig.ragdoll[p.a].bone + "-" + rig.ragdoll[p.b].bone;
-        }
-    }
-    EXPECT_GT(closest, 0.0f) << where;
 }
 
 TEST(RigDescriptionTest, BrokenDescriptionsAreRejectedWithTheProblemNamed) {
