@@ -1,4 +1,4 @@
-// The game executable measured as a player meets it: a headless autoplay run of a real level
+// The game executable measured as a player meets it: a headless autoplay run of ten levels
 // (simulated seconds per wall second, peak memory) and a cold start to the first level frame.
 // The executable is the one built beside this benchmark (build/<preset>/app/voodoria).
 
@@ -79,30 +79,34 @@ RunResult RunGame(const std::vector<std::string>& args, std::vector<std::string>
     return r;
 }
 
-// One level played by the built-in player from a fresh start. Counters: simulated seconds per
-// wall second (target at least 100) and the peak memory of the run (target under 200 MiB).
+// Ten levels played headless by the built-in player from a fresh start, seed 1: the goal's own
+// run. Counters: simulated seconds per wall second (goal at least 100) and the peak memory of
+// the run (goal under 64 MiB). The frame cap only stops a run that stalls.
 void BM_Game_AutoplayLevel(benchmark::State& state) {
-    double simPerWall = 0, peak = 0;
+    constexpr int kLevels = 10;
+    double simPerWall = 0, peak = 0, frames = 0;
     for (auto _ : state) {
         TempDir dir;
         const fs::path summary = dir.path / "summary.json";
-        RunResult r = RunGame({"--headless", "--autoplay", "--levels", "1", "--frames", "60000", "--seed", "1",
-                               "--data-dir", dir.path.string(), "--summary", summary.string()});
+        RunResult r = RunGame({"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--frames", "600000",
+                               "--seed", "1", "--data-dir", dir.path.string(), "--summary", summary.string()});
         std::ifstream in(summary);
         nlohmann::json s = nlohmann::json::parse(in, nullptr, false);
-        if (!r.ok || !s.is_object() || s.value("levels_completed", 0) != 1) {
-            state.SkipWithError("the autoplay run did not complete its level");
+        if (!r.ok || !s.is_object() || s.value("levels_completed", 0) != kLevels) {
+            state.SkipWithError("the autoplay run did not complete its ten levels");
             return;
         }
         // The run itself, as the game measured it (start-up and exit not included).
         state.SetIterationTime(s.value("wall_seconds", r.wallSeconds));
         simPerWall = s.value("sim_seconds", 0.0) / std::max(1e-9, s.value("wall_seconds", 1.0));
+        frames = s.value("frames", 0);
         peak = std::max(peak, r.peakMiB);
     }
     state.counters["sim_per_wall"] = simPerWall;
     state.counters["peak_MiB"] = peak;
+    state.counters["frames"] = frames;
 }
-BENCHMARK(BM_Game_AutoplayLevel)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Game_AutoplayLevel)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // A cold start: process start, content and prefabs, the boot scene and the first level frame.
 void BM_Game_ProcessStartToFirstFrame(benchmark::State& state) {
