@@ -581,10 +581,12 @@ void UiSystem::BeforeUpdate() {
     // While the pointer rests, the layout drawn last frame answers IsPointerOverUi; a press,
     // a drag or a release gets a fresh one (objects may have come or moved since).
     const bool active = input.GetMouseButton() || input.GetMouseButtonDown() || input.GetMouseButtonUp();
-    if (!active && !drawnLayout_ && !pressed_ && !dragTarget_) {
-        // Nothing to press, drag or release, and no drawn layout to ask: whether the pointer is
-        // over the interface is worked out only if someone asks.
+    if (!input.GetMouseButtonDown() && !drawnLayout_ && !pressed_ && !dragTarget_) {
+        // No new press and no control or scroll view to carry on with (a finger held on the
+        // game itself), and no drawn layout to ask: nothing to dispatch, so whether the pointer
+        // is over the interface is worked out only if someone asks.
         pointerOverKnown_ = false;
+        if (input.GetMouseButtonUp()) dragging_ = false;
         return;
     }
     if (!drawnLayout_ || active) Layout(Scope::Shown);
