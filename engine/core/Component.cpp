@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <atomic>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -55,6 +57,11 @@ bool Component::IsInvoking(std::string_view method) const {
     return runtime().routines().IsInvoking(*this, method);
 }
 bool Component::IsInvoking() const { return runtime().routines().IsInvoking(*this, {}); }
+
+size_t NewComponentTypeIndex() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 MethodList ListMethods(Component& c) {
     MethodList list;

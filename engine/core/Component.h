@@ -9,10 +9,13 @@
 //       m.Add("Play", &Animator::PlayState); // a by-name call whose name differs
 //   }
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Methods.h"
 #include "engine/core/Object.h"
@@ -32,6 +35,9 @@ public:
     ~Component() override;
 
     virtual std::string_view TypeName() const = 0;
+    // A small number of the concrete type, given out on first use, so answers about the type
+    // can be remembered in tables (see ComponentCast).
+    virtual size_t TypeIndex() const = 0;
     // A fresh, default-constructed component of the same type (Instantiate copies fields in).
     virtual std::unique_ptr<Component> NewSameType() const = 0;
 
@@ -100,12 +106,43 @@ private:
 namespace engine {
 // Runs a component's Methods() into a fresh list.
 MethodList ListMethods(Component& c);
+size_t NewComponentTypeIndex();
+
+// c as a T, or null. dynamic_cast walks the type tree comparing type names as strings, and type
+// searches run over every component of a scene: each concrete type's answer for T (where its T
+// part sits) is worked out once and remembered, per thread so no locks are needed.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNo = PTRDIFF_MAX;
+        thread_local std::vector<std::ptrdiff_t> offsets;
+        const size_t type = c->TypeIndex();
+        if (type >= offsets.size()) offsets.resize(type + 1, kUnknown);
+        std::ptrdiff_t& offset = offsets[type];
+        if (offset == kUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNo;
+        }
+        if (offset == kNo) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else  // an interface beside Component: the same place in every object of the type
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+}
 }  // namespace engine
 
 #define COMPONENT(Class)                                                              \
 public:                                                                               \
     static constexpr std::string_view kTypeName = #Class;                             \
     std::string_view TypeName() const override { return kTypeName; }                  \
+    size_t TypeIndex() const override {                                               \
+        static const size_t index = ::engine::NewComponentTypeIndex();                \
+        return index;                                                                 \
+    }                                                                                 \
     std::unique_ptr<::engine::Component> NewSameType() const override {               \
         return std::make_unique<Class>();                                             \
     }                                                                                 \

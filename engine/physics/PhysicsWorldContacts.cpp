@@ -174,7 +174,7 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, const PairState&
         for (GameObject* go : receivers)
             if (go)
                 for (auto& c : go->components())
-                    if (dynamic_cast<CollisionListener*>(c.get())) self.hasListener_ = true;
+                    if (ComponentCast<CollisionListener>(c.get())) self.hasListener_ = true;
     }
     if (!self.hasListener_) return;
 
@@ -183,7 +183,7 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, const PairState&
     for (GameObject* go : receivers)
         if (go)
             for (auto& c : go->components())
-                if (auto* l = dynamic_cast<CollisionListener*>(c.get())) listeners.emplace_back(Ref<Component>(c.get()), l);
+                if (auto* l = ComponentCast<CollisionListener>(c.get())) listeners.emplace_back(Ref<Component>(c.get()), l);
     if (listeners.empty()) return;
 
     Collision& collision = scratchCollision_;
