@@ -25,6 +25,8 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
         go.transform_->parent_ = parent;
         parent->children_.push_back(go.transform_);
         parent->TreeChanged();
+    } else {
+        RootsChanged();
     }
     RefreshComponent(*go.transform_);
     return go;
@@ -239,6 +241,7 @@ void Scene::DestroyImmediate(GameObject& go) {
 
 void Scene::MarkDestroy(GameObject& go) {
     if (go.destroyPending_) return;
+    if (!go.transform_->parent_) RootsChanged();
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.destroyPending_ = true;
         for (Transform* child : g.transform_->children_) mark(child->gameObject());
@@ -313,10 +316,13 @@ void Scene::FlushDestroyed() {
 }
 
 std::vector<GameObject*> Scene::roots() const {
-    std::vector<GameObject*> out;
-    for (auto& go : objects_)
-        if (!go->transform_->parent_ && !go->destroyPending_) out.push_back(go.get());
-    return out;
+    if (rootsStale_) {
+        rootsStale_ = false;
+        roots_.clear();
+        for (auto& go : objects_)
+            if (!go->transform_->parent_ && !go->destroyPending_) roots_.push_back(go.get());
+    }
+    return roots_;
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
@@ -352,6 +358,8 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 
 void Scene::MoveRootTo(GameObject& go, Scene& target) {
     if (go.transform_->parent_ || &target == this) return;
+    RootsChanged();
+    target.RootsChanged();
     std::vector<GameObject*> tree;
     std::function<void(GameObject&)> collect = [&](GameObject& g) {
         tree.push_back(&g);

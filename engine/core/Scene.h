@@ -37,6 +37,7 @@ public:
     void Destroy(Component& c);
     void DestroyImmediate(GameObject& go);
 
+    // The root objects in creation order; kept between calls until a root comes, goes or moves.
     std::vector<GameObject*> roots() const;
     GameObject* Find(std::string_view nameOrPath) const;  // active objects; "a/b" is a path
     GameObject* FindWithTag(std::string_view tag) const;
@@ -91,6 +92,7 @@ private:
     template <class F>
     void ForEachEnabled(uint64_t end, F&& call);
     bool CanAwaken() const { return holdActivation_ == 0 && !prototypeStore_; }
+    void RootsChanged() { rootsStale_ = true; }
 
     Runtime* runtime_;
     std::string name_;
@@ -111,6 +113,8 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
     std::vector<GameObject*> awaitingAwake_;
+    mutable std::vector<GameObject*> roots_;
+    mutable bool rootsStale_ = true;
     int holdActivation_ = 0;
     bool prototypeStore_ = false;
 };

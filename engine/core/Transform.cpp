@@ -121,6 +121,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     if (parent_) parent_->TreeChanged();
+    if (!parent_ || !newParent) scene().RootsChanged();
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);
