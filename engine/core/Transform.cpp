@@ -14,7 +14,20 @@ Transform::~Transform() = default;
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
-    ++version_;
+    LocalChanged();
+}
+
+void Transform::MarkStale() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->MarkStale();
+}
+
+void Transform::Track() const {
+    for (const Transform* t = this; t && t->stale_; t = t->parent_) {
+        t->stale_ = false;
+        t->cached_ = 0;
+    }
 }
 
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
@@ -26,22 +39,41 @@ static Matrix4 Trs(const Vector3& p, const Quaternion& q, const Vector3& s) {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
+    if (Has(kMatrix)) return worldMatrix_;
     Matrix4 local = Trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    Matrix4 m = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldMatrix_ = m;
+    Keep(kMatrix);
+    return m;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    if (Has(kPosition)) return worldPosition_;
+    Vector3 p = parent_->TransformPoint(localPosition_);
+    worldPosition_ = p;
+    Keep(kPosition);
+    return p;
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    if (Has(kRotation)) return worldRotation_;
+    Quaternion q = glm::normalize(parent_->rotation() * localRotation_);
+    worldRotation_ = q;
+    Keep(kRotation);
+    return q;
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!parent_) return localScale_;
+    if (Has(kScale)) return worldScale_;
+    Vector3 s = parent_->lossyScale() * localScale_;
+    worldScale_ = s;
+    Keep(kScale);
+    return s;
 }
 
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
@@ -123,6 +155,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) parent_->TreeChanged();
     if (!parent_ || !newParent) scene().RootsChanged();
     parent_ = newParent;
+    MarkStale();  // what was kept was relative to the old parent
     if (parent_) {
         parent_->children_.push_back(this);
         parent_->TreeChanged();
@@ -134,7 +167,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
         SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
-    ++version_;
+    LocalChanged();
     scene().RefreshActivation(gameObject());
 }
 
@@ -210,7 +243,7 @@ void Transform::Fields(FieldVisitor& v) {
     Visit(v, "localPosition", localPosition_);
     Visit(v, "localRotation", localRotation_);
     Visit(v, "localScale", localScale_);
-    ++version_;
+    LocalChanged();
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Transform: local placement, parent and ordered children. World values are derived from the
-// parent chain on demand.
+// parent chain on demand and kept until this transform or one above it changes.
 
 #include <vector>
 
@@ -18,9 +18,15 @@ public:
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; ++version_; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        LocalChanged();
+    }
     void SetLocalRotation(const Quaternion& q);
-    void SetLocalScale(const Vector3& s) { localScale_ = s; ++version_; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        LocalChanged();
+    }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
 
@@ -84,6 +90,28 @@ private:
     uint64_t version_ = 0;
     uint64_t treeVersion_ = 0;
     void TreeChanged();  // this transform and its ancestors
+
+    // World values as last derived, each exactly as the walk up the parents gives it. A transform
+    // whose cache is current has a current parent, so a stale one has only stale descendants and
+    // marking stops at the first.
+    enum Cached : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
+    mutable uint8_t cached_ = 0;  // which of the values below are current
+    mutable bool stale_ = true;   // none is, nor anything below
+    mutable Vector3 worldPosition_{0, 0, 0};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable Matrix4 worldMatrix_{1};
+    void LocalChanged() {
+        ++version_;
+        MarkStale();
+    }
+    void MarkStale();  // this transform and everything below it
+    bool Has(Cached c) const { return !stale_ && (cached_ & c); }
+    void Keep(Cached c) const {
+        if (stale_) Track();
+        cached_ |= c;
+    }
+    void Track() const;  // this transform and the stale ones above it: changes must reach it
 };
 
 }  // namespace engine
