@@ -38,6 +38,10 @@ public:
     // A small number of the concrete type, given out on first use, so answers about the type
     // can be remembered in tables (see ComponentCast).
     virtual size_t TypeIndex() const = 0;
+    // Which of Start, FixedUpdate, Update and LateUpdate the type has of its own (FrameCall
+    // bits), so the frame phases walk only the components that do something in them.
+    virtual uint8_t FrameCalls() const = 0;
+    enum FrameCall : uint8_t { kStart = 1, kFixedUpdate = 2, kUpdate = 4, kLateUpdate = 8 };
     // A fresh, default-constructed component of the same type (Instantiate copies fields in).
     virtual std::unique_ptr<Component> NewSameType() const = 0;
 
@@ -142,6 +146,14 @@ public:                                                                         
     size_t TypeIndex() const override {                                               \
         static const size_t index = ::engine::NewComponentTypeIndex();                \
         return index;                                                                 \
+    }                                                                                 \
+    uint8_t FrameCalls() const override {                                             \
+        /* a method the type does not override is still Component's own */            \
+        using Inherited = void (::engine::Component::*)();                            \
+        return (std::is_same_v<decltype(&Class::Start), Inherited> ? 0 : kStart) |    \
+               (std::is_same_v<decltype(&Class::FixedUpdate), Inherited> ? 0 : kFixedUpdate) | \
+               (std::is_same_v<decltype(&Class::Update), Inherited> ? 0 : kUpdate) |  \
+               (std::is_same_v<decltype(&Class::LateUpdate), Inherited> ? 0 : kLateUpdate); \
     }                                                                                 \
     std::unique_ptr<::engine::Component> NewSameType() const override {               \
         return std::make_unique<Class>();                                             \

@@ -37,24 +37,47 @@ void Scene::Register(Component& c) {
     components_.push_back(&c);
 }
 
+void Scene::InsertByOrder(std::vector<Component*>& list, Component& c) {
+    auto at = std::upper_bound(list.begin(), list.end(), c.order_,
+                               [](uint64_t o, const Component* e) { return o < e->order_; });
+    list.insert(at, &c);
+}
+
 void Scene::List(Component& c) {
-    // An object's own Transform has no per-frame calls: leaving it out halves the walks.
-    if (c.listed_ || (c.owner_ && &c == c.owner_->transform_)) return;
+    const uint8_t calls = c.FrameCalls();
+    if (c.listed_ || !calls) return;
     c.listed_ = true;
-    auto at = std::upper_bound(enabled_.begin(), enabled_.end(), c.order_,
-                               [](uint64_t order, const Component* e) { return order < e->order_; });
-    enabled_.insert(at, &c);
+    if (calls & Component::kFixedUpdate) InsertByOrder(fixedUpdates_, c);
+    if (calls & Component::kUpdate) InsertByOrder(updates_, c);
+    if (calls & Component::kLateUpdate) InsertByOrder(lateUpdates_, c);
+    if (!c.started_) InsertByOrder(starting_, c);
+    ++enabledVersion_;
+}
+
+void Scene::Unlist(Component& c) {
+    if (!c.listed_) return;
+    c.listed_ = false;
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &starting_}) std::erase(*list, &c);
     ++enabledVersion_;
 }
 
 void Scene::SweepEnabled() {
     if (!enabledStale_) return;
     enabledStale_ = false;
-    std::erase_if(enabled_, [](Component* c) {
-        if (c->enabledState_ && !c->destroyPending_) return false;
-        c->listed_ = false;
-        return true;
-    });
+    auto gone = [](Component* c) { return !c->enabledState_ || c->destroyPending_; };
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &starting_})
+        std::erase_if(*list, [&](Component* c) {
+            if (!gone(c)) return false;
+            c->listed_ = false;
+            return true;
+        });
+    ++enabledVersion_;
+}
+
+void Scene::DropStarted() {
+    if (!startedSome_) return;
+    startedSome_ = false;
+    std::erase_if(starting_, [](Component* c) { return c->started_; });
     ++enabledVersion_;
 }
 
@@ -62,10 +85,10 @@ void Scene::SweepEnabled() {
 // every component would: when a call enables or removes others the walk finds its place again
 // by creation order.
 template <class F>
-void Scene::ForEachEnabled(uint64_t end, F&& call) {
+void Scene::ForEachIn(std::vector<Component*>& list, uint64_t end, F&& call) {
     size_t i = 0;
-    while (i < enabled_.size()) {
-        Component* c = enabled_[i];
+    while (i < list.size()) {
+        Component* c = list[i];
         const uint64_t at = c->order_;
         if (at >= end) break;
         const uint64_t version = enabledVersion_;
@@ -73,9 +96,9 @@ void Scene::ForEachEnabled(uint64_t end, F&& call) {
         if (enabledVersion_ == version) {
             ++i;
         } else {
-            auto next = std::upper_bound(enabled_.begin(), enabled_.end(), at,
+            auto next = std::upper_bound(list.begin(), list.end(), at,
                                          [](uint64_t order, const Component* e) { return order < e->order_; });
-            i = static_cast<size_t>(next - enabled_.begin());
+            i = static_cast<size_t>(next - list.begin());
         }
     }
 }
@@ -146,6 +169,7 @@ void Scene::RefreshActivation(GameObject& go) {
 void Scene::CallStartIfNeeded(Component& c) {
     if (c.started_ || !c.enabledState_ || c.destroyPending_) return;
     c.started_ = true;
+    startedSome_ = true;
     c.Start();
 }
 
@@ -154,8 +178,9 @@ void Scene::RunFixedUpdate() {
     SweepEnabled();
     // Components created during the phase wait for the next one.
     const uint64_t end = nextOrder_;
-    ForEachEnabled(end, [this](Component& c) { CallStartIfNeeded(c); });
-    ForEachEnabled(end, [](Component& c) {
+    ForEachIn(starting_, end, [this](Component& c) { CallStartIfNeeded(c); });
+    DropStarted();
+    ForEachIn(fixedUpdates_, end, [](Component& c) {
         if (c.enabledState_ && !c.destroyPending_ && c.started_) c.FixedUpdate();
     });
 }
@@ -164,8 +189,9 @@ void Scene::RunUpdate() {
     if (prototypeStore_) return;
     SweepEnabled();
     const uint64_t end = nextOrder_;
-    ForEachEnabled(end, [this](Component& c) { CallStartIfNeeded(c); });
-    ForEachEnabled(end, [](Component& c) {
+    ForEachIn(starting_, end, [this](Component& c) { CallStartIfNeeded(c); });
+    DropStarted();
+    ForEachIn(updates_, end, [](Component& c) {
         if (c.enabledState_ && !c.destroyPending_ && c.started_) c.Update();
     });
 }
@@ -173,7 +199,7 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() {
     if (prototypeStore_) return;
     SweepEnabled();
-    ForEachEnabled(nextOrder_, [](Component& c) {
+    ForEachIn(lateUpdates_, nextOrder_, [](Component& c) {
         if (c.enabledState_ && !c.destroyPending_ && c.started_) c.LateUpdate();
     });
 }
@@ -375,11 +401,7 @@ void Scene::MoveRootTo(GameObject& go, Scene& target) {
         g->scene_ = &target;
         for (auto& c : g->components_) {
             std::erase(components_, c.get());
-            if (c->listed_) {
-                std::erase(enabled_, c.get());
-                c->listed_ = false;
-                ++enabledVersion_;
-            }
+            Unlist(*c);
             target.Register(*c);
             if (c->enabledState_) target.List(*c);
         }

@@ -87,10 +87,13 @@ private:
     void MarkDestroy(GameObject& go);
     void DestroyNow(GameObject& go);
     void CallStartIfNeeded(Component& c);
+    static void InsertByOrder(std::vector<Component*>& list, Component& c);
     void List(Component& c);
+    void Unlist(Component& c);
     void SweepEnabled();
+    void DropStarted();
     template <class F>
-    void ForEachEnabled(uint64_t end, F&& call);
+    void ForEachIn(std::vector<Component*>& list, uint64_t end, F&& call);
     bool CanAwaken() const { return holdActivation_ == 0 && !prototypeStore_; }
     void RootsChanged() { rootsStale_ = true; }
 
@@ -99,10 +102,13 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                 // creation order; nulls compacted later
-    // The components that have been enabled, in creation order, so the frame phases skip the
-    // many that sit disabled. Ones switched off since stay until the next sweep.
-    std::vector<Component*> enabled_;
-    uint64_t enabledVersion_ = 0;  // grows whenever enabled_ is reshaped
+    // The components that have been enabled, in creation order, one list per frame phase
+    // holding only the types that do something in it, so the phases skip the many that sit
+    // disabled or have nothing to do. Ones switched off since stay until the next sweep.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    std::vector<Component*> starting_;  // not started yet
+    uint64_t enabledVersion_ = 0;       // grows whenever one of the lists is reshaped
+    bool startedSome_ = false;
     uint64_t nextOrder_ = 0;
     bool enabledStale_ = false;
     std::vector<GameObject*> pendingDestroy_;
