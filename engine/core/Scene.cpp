@@ -285,6 +285,10 @@ void Scene::UpdateDelayedDestroys(double now) {
 void Scene::FlushDestroyed() {
     auto& routines = runtime_->routines();
     bool any = false;
+    // What goes is mostly young (effects, clones): the lists, kept in creation order, are only
+    // swept from the oldest of it on, and only objects that lost a component are looked at.
+    uint64_t oldest = UINT64_MAX;
+    std::vector<GameObject*> lostComponents;
     // OnDestroy may destroy more; keep going until nothing is pending.
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         any = true;
@@ -300,7 +304,11 @@ void Scene::FlushDestroyed() {
             if (c->awoken_) c->OnDestroy();
             routines.StopAll(*c);
             c->MarkDead();
-            if (c->owner_) c->owner_->transform_->TreeChanged();
+            oldest = std::min(oldest, c->order_);
+            if (c->owner_) {
+                c->owner_->transform_->TreeChanged();
+                lostComponents.push_back(c->owner_);
+            }
         }
         for (GameObject* go : objects) {
             std::function<void(GameObject&)> tearDown = [&](GameObject& g) {
@@ -308,6 +316,7 @@ void Scene::FlushDestroyed() {
                 for (auto& c : g.components_) list.push_back(c.get());
                 for (Component* c : list) {
                     c->destroyPending_ = true;
+                    oldest = std::min(oldest, c->order_);
                     if (c->enabledState_) {
                         c->enabledState_ = false;
                         c->OnDisable();
@@ -330,15 +339,24 @@ void Scene::FlushDestroyed() {
         }
     }
     if (!any) return;
-    std::erase_if(components_, [](Component* c) { return c->destroyPending_; });
+    auto from = std::lower_bound(components_.begin(), components_.end(), oldest,
+                                 [](const Component* c, uint64_t order) { return c->order_ < order; });
+    components_.erase(std::remove_if(from, components_.end(), [](Component* c) { return c->destroyPending_; }),
+                      components_.end());
     enabledStale_ = true;
     SweepEnabled();
     std::erase_if(awaitingAwake_, [](GameObject* g) { return g->destroyPending_; });
-    for (auto& go : objects_) {
-        if (go->destroyPending_) continue;
-        std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->destroyPending_; });
-    }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyPending_; });
+    for (GameObject* go : lostComponents)
+        if (!go->destroyPending_)
+            std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->destroyPending_; });
+    // An object is as old as its Transform, its first component.
+    auto firstObject = std::lower_bound(objects_.begin(), objects_.end(), oldest,
+                                        [](const std::unique_ptr<GameObject>& g, uint64_t order) {
+                                            return g->transform_->order_ < order;
+                                        });
+    objects_.erase(std::remove_if(firstObject, objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& g) { return g->destroyPending_; }),
+                   objects_.end());
 }
 
 std::vector<GameObject*> Scene::roots() const {
