@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -112,4 +113,48 @@ TEST(FramePhases, ObjectsKeptAcrossLoadsStillRun) {
     f.Frame();
     kept.SetEnabled(true);
     EXPECT_EQ(f.Frame(), (Calls{"kept", "other", "kept.late", "other.late"}));
+}
+
+namespace {
+
+// Phases it has from a base class, or only a Start: each must still be reached.
+class Walker : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    void FixedUpdate() override { journal->push_back("walker.fixed"); }
+    void Update() override { journal->push_back("walker"); }
+};
+class SlowWalker final : public Walker {
+    COMPONENT(SlowWalker)
+};
+class StartsOnly final : public Component {
+    COMPONENT(StartsOnly)
+public:
+    std::vector<std::string>* journal = nullptr;
+    void Start() override { journal->push_back("starts-only.start"); }
+};
+
+}  // namespace
+
+TEST(FramePhases, PhasesComeFromTheTypeOrItsBasesAndStartWaitsForTheFirstEnabledFrame) {
+    Fixture f;
+    f.Add("a");
+    GameObject& w = f.scene().CreateGameObject("w");
+    w.AddComponent<SlowWalker>().journal = &f.journal;
+    StartsOnly& s = f.scene().CreateGameObject("s").AddComponent<StartsOnly>();
+    s.journal = &f.journal;
+    s.SetEnabled(false);
+    Calls first = f.Frame();
+    std::erase(first, "walker.fixed");  // as many as the frame's fixed steps
+    EXPECT_EQ(first, (Calls{"a.start", "a", "walker", "a.late"}));
+    EXPECT_EQ(f.Frame().back(), "a.late");
+    s.SetEnabled(true);
+    s.SetEnabled(false);
+    s.SetEnabled(true);
+    Calls later = f.Frame();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "starts-only.start"), 1);
+    Calls again = f.Frame();
+    EXPECT_EQ(std::count(again.begin(), again.end(), "starts-only.start"), 0);
+    w.SetActive(false);
+    EXPECT_EQ(f.Frame(), (Calls{"a", "a.late"}));
 }

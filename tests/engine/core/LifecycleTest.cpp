@@ -149,3 +149,79 @@ TEST(Lifecycle, LookupsFollowHierarchyOrderAndSkipInactive) {
     b.SetTag("Enemy");
     EXPECT_EQ(scene.FindWithTag("Enemy"), &b);
 }
+
+namespace {
+
+struct Listener {
+    virtual ~Listener() = default;
+    virtual int Heard() const = 0;
+};
+class Shape : public Component {};
+class Ball final : public Shape, public Listener {
+    COMPONENT(Ball)
+public:
+    int Heard() const override { return 7; }
+};
+class Crate final : public Shape {
+    COMPONENT(Crate)
+};
+
+}  // namespace
+
+TEST(Lifecycle, LookupsByTypeFindBasesAndInterfacesEveryTime) {
+    Fixture f;
+    Scene& scene = f.runtime.activeScene();
+    GameObject& a = scene.CreateGameObject("a");
+    GameObject& b = scene.CreateGameObject("b");
+    Crate& crate = a.AddComponent<Crate>();
+    Ball& ball = a.AddComponent<Ball>();
+    b.AddComponent<Crate>();
+    // Asked twice: the second answer comes from what the first worked out.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a.GetComponent<Shape>(), &crate);
+        EXPECT_EQ(a.GetComponent<Ball>(), &ball);
+        ASSERT_NE(a.GetComponent<Listener>(), nullptr);
+        EXPECT_EQ(a.GetComponent<Listener>()->Heard(), 7);
+        EXPECT_EQ(b.GetComponent<Listener>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(a.GetComponents<Shape>().size(), 2u);
+        EXPECT_EQ(scene.FindObjectsOfType<Shape>().size(), 3u);
+        EXPECT_EQ(scene.FindObjectsOfType<Listener>().size(), 1u);
+        EXPECT_EQ(a.GetComponent<Component>(), &a.transform());
+    }
+    scene.Destroy(ball);
+    EXPECT_EQ(a.GetComponent<Listener>(), nullptr);  // at once, as before the end of the frame
+    f.runtime.Tick();
+    EXPECT_EQ(scene.FindObjectsOfType<Listener>().size(), 0u);
+    EXPECT_EQ(scene.FindObjectsOfType<Shape>().size(), 2u);
+}
+
+TEST(Lifecycle, RootsFollowCreationParentingAndDestruction) {
+    Fixture f;
+    Scene& scene = f.runtime.activeScene();
+    auto names = [&] {
+        std::string out;
+        for (GameObject* r : scene.roots()) out += r->name() + " ";
+        return out;
+    };
+    GameObject& a = scene.CreateGameObject("a");
+    GameObject& b = scene.CreateGameObject("b");
+    EXPECT_EQ(names(), "a b ");
+    GameObject& c = scene.CreateGameObject("c", &a.transform());
+    EXPECT_EQ(names(), "a b ");
+    c.transform().SetParent(nullptr);
+    EXPECT_EQ(names(), "a b c ");
+    b.transform().SetParent(&c.transform());
+    EXPECT_EQ(names(), "a c ");
+    EXPECT_EQ(c.transform().GetSiblingIndex(), 1);
+    scene.Destroy(a);
+    EXPECT_EQ(names(), "c ");  // at once, though the object lives to the end of the frame
+    scene.Instantiate(c);
+    EXPECT_EQ(names(), "c c(Clone) ");
+    f.runtime.Tick();
+    EXPECT_EQ(names(), "c c(Clone) ");
+    f.runtime.DontDestroyOnLoad(c);
+    EXPECT_EQ(names(), "c(Clone) ");
+    ASSERT_FALSE(f.runtime.persistentScene().roots().empty());
+    EXPECT_EQ(f.runtime.persistentScene().roots().back(), &c);
+}
