@@ -57,11 +57,20 @@ void SoundSynth::RenderVoice(const SoundDescription::Voice& v, int sampleRate, s
     float held = 0;
     double low = 0, highIn = 0, highOut = 0;
 
+    // What does not change over the voice is worked out once; exp2(0) is exactly 1, so the
+    // samples are the same as working it out per sample.
+    const bool slides = v.slide != 0;
+    const bool lowPassSlides = v.lowPassSlide != 0;
+    const double fixedAlpha =
+        1.0 - std::exp(-kTwoPi * std::clamp(static_cast<double>(v.lowPass), 10.0, nyquist) * dt);
+    const double highRc = 1.0 / (kTwoPi * v.highPass);
+    const double highA = highRc / (highRc + dt);
+
     for (size_t i = first; i < last; ++i) {
         const double t = (i - first) * dt;
         const double local = v.repeat > 0 ? std::fmod(t, static_cast<double>(v.repeat)) : t;
 
-        double f = v.frequency * std::exp2(v.slide * local);
+        double f = slides ? v.frequency * std::exp2(v.slide * local) : static_cast<double>(v.frequency);
         if (v.jumpAt > 0 && local >= v.jumpAt) f *= v.jumpFactor;
         if (v.vibratoDepth > 0) f *= 1.0 + v.vibratoDepth * std::sin(kTwoPi * v.vibratoSpeed * t);
         f = std::clamp(f, static_cast<double>(v.minFrequency), nyquist);
@@ -95,15 +104,16 @@ void SoundSynth::RenderVoice(const SoundDescription::Voice& v, int sampleRate, s
         if (v.noise > 0) s = s * (1 - v.noise) + noise.Next() * v.noise;
 
         if (v.lowPass > 0) {
-            const double cutoff = std::clamp(v.lowPass * std::exp2(v.lowPassSlide * t), 10.0, nyquist);
-            const double alpha = 1.0 - std::exp(-kTwoPi * cutoff * dt);
+            double alpha = fixedAlpha;
+            if (lowPassSlides) {
+                const double cutoff = std::clamp(v.lowPass * std::exp2(v.lowPassSlide * t), 10.0, nyquist);
+                alpha = 1.0 - std::exp(-kTwoPi * cutoff * dt);
+            }
             low += alpha * (s - low);
             s = static_cast<float>(low);
         }
         if (v.highPass > 0) {
-            const double rc = 1.0 / (kTwoPi * v.highPass);
-            const double a = rc / (rc + dt);
-            highOut = a * (highOut + s - highIn);
+            highOut = highA * (highOut + s - highIn);
             highIn = s;
             s = static_cast<float>(highOut);
         }
