@@ -142,12 +142,8 @@ int main(int argc, char** argv) {
         }
 
         if (script) runtime.system<engine::ScriptedPointer>().Load(std::move(*script));
-        if (!opt.headless) {
-            // Sound gets ready beside the window's start: the clips on workers, the device now
-            // rather than at the first frame's first sound.
-            runtime.system<engine::AudioLibrary>().SynthesizeInBackground();
-            runtime.system<engine::AudioSystem>();
-        }
+        // The clips are synthesised beside the window's start.
+        if (!opt.headless) runtime.system<engine::AudioLibrary>().SynthesizeInBackground();
         auto& render = runtime.system<engine::RenderSystem>();
         // A headless run draws only when it must take a screenshot, into a hidden window.
         if (!opt.headless || opt.screenshot) {
@@ -161,6 +157,8 @@ int main(int argc, char** argv) {
                 return Fail("cannot open a window: " + window.error() +
                             (opt.headless ? "" : " (try --headless)"));
             if (opt.input || opt.headless || opt.autoplay) window.SetPointerInput(false);
+            // The sound device opens beside the shaders and the first scene (SDL's video is up).
+            if (!opt.headless) runtime.system<engine::AudioSystem>().OpenDeviceInBackground();
             if (!render.UseGl(&error)) return Fail("cannot draw: " + error);
         }
 

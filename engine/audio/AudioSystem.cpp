@@ -12,24 +12,65 @@
 namespace engine {
 
 AudioSystem::AudioSystem(Runtime& runtime) : System(runtime, SystemOrder::Audio) {
-    if (!runtime.options().headless) {
-        std::string error;
-        if (auto sdl = SdlAudioDevice::Open(mixer_, error, SdlAudioDevice::kDefaultRate, &release_)) {
-            runtime.log().Debug("audio: " + std::string(sdl->name()) + " at " + std::to_string(sdl->sampleRate()) +
-                                " Hz", Log::Category::Audio);
-            device_ = std::move(sdl);
-        } else {
-            runtime.log().Warning("audio: no sound device (" + error + "); continuing silent", Log::Category::Audio);
-        }
-    }
-    if (!device_) device_ = std::make_unique<NullAudioDevice>();
+    wantDevice_ = !runtime.options().headless;
+    device_ = std::make_unique<NullAudioDevice>();
 }
 
-AudioSystem::~AudioSystem() { device_.reset(); }
+AudioSystem::~AudioSystem() {
+    Settle(true);
+    device_.reset();
+}
 
-NullAudioDevice* AudioSystem::nullDevice() { return dynamic_cast<NullAudioDevice*>(device_.get()); }
+void AudioSystem::OpenDeviceInBackground() {
+    if (!wantDevice_ || opener_.joinable()) return;
+#ifdef __EMSCRIPTEN__
+    Settle(true);  // no threads
+#else
+    opener_ = std::thread([this] {
+        // Only the opener touches these until it is joined.
+        std::string error;
+        opened_ = SdlAudioDevice::Open(mixer_, error, SdlAudioDevice::kDefaultRate, &release_);
+        openError_ = std::move(error);
+        openerDone_.store(true, std::memory_order_release);
+    });
+#endif
+}
+
+void AudioSystem::Settle(bool wait) {
+    if (!wantDevice_) return;
+    if (opener_.joinable()) {
+        if (!wait && !openerDone_.load(std::memory_order_acquire)) return;
+        opener_.join();
+        Take(std::move(opened_), openError_);
+        return;
+    }
+    std::string error;
+    Take(SdlAudioDevice::Open(mixer_, error, SdlAudioDevice::kDefaultRate, &release_), error);
+}
+
+void AudioSystem::Take(std::unique_ptr<AudioDevice> device, const std::string& error) {
+    wantDevice_ = false;
+    if (device) {
+        runtime().log().Debug("audio: " + std::string(device->name()) + " at " + std::to_string(device->sampleRate()) +
+                              " Hz", Log::Category::Audio);
+        device_ = std::move(device);
+    } else {
+        runtime().log().Warning("audio: no sound device (" + error + "); continuing silent", Log::Category::Audio);
+    }
+}
+
+AudioDevice& AudioSystem::device() {
+    Settle(true);
+    return *device_;
+}
+
+NullAudioDevice* AudioSystem::nullDevice() {
+    Settle(true);
+    return dynamic_cast<NullAudioDevice*>(device_.get());
+}
 
 void AudioSystem::UseDevice(std::unique_ptr<AudioDevice> device) {
+    Settle(true);
     if (!device) device = std::make_unique<NullAudioDevice>();
     device_ = std::move(device);
 }
@@ -41,6 +82,7 @@ void AudioSystem::Push(const AudioSource& s) {
 AudioMixer::VoiceId AudioSystem::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, float volumeScale,
                                        bool oneShot, double startSeconds) {
     if (!clip) return 0;
+    Settle(true);
     const AudioMixer::SourceId id = source.GetInstanceID();
     Push(source);
     if (std::none_of(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.id == id; }))
@@ -75,7 +117,8 @@ void AudioSystem::Forget(const AudioSource& source) {
 }
 
 void AudioSystem::BeforeUpdate() {
-    if (release_.pending() && release_.stopped()) release_.Finish();
+    Settle(false);
+    if (!opener_.joinable() && release_.pending() && release_.stopped()) release_.Finish();
     const Time& time = runtime().time();
     device_->Advance(mixer_, time.unscaledDeltaTime(), time.frameCount());
     mixer_.Reap();
@@ -94,6 +137,7 @@ void AudioSystem::Render() {
 }
 
 void AudioSystem::Shutdown() {
+    Settle(true);
     device_ = std::make_unique<NullAudioDevice>();
     mixer_.Reap();
 }

@@ -1,12 +1,16 @@
 #pragma once
 // AudioSystem: mixes every playing voice of every AudioSource. Headless runtimes get the null
-// device (voices advance by frame time, plays are recorded); windowed ones open SDL audio and
-// fall back to the null device when there is none.
+// device (voices advance by frame time, plays are recorded); windowed ones open SDL audio (at
+// first use, or beside the start-up after OpenDeviceInBackground()) and fall back to the null
+// device when there is none.
 //
 //   auto& audio = runtime.system<engine::AudioSystem>();
 //   audio.nullDevice()->plays();   // headless: what was played, with volumes and frames
 
+#include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -26,8 +30,12 @@ public:
     ~AudioSystem() override;
 
     AudioMixer& mixer() { return mixer_; }
-    AudioDevice& device() { return *device_; }
+    AudioDevice& device();
     NullAudioDevice* nullDevice();  // null while a real device plays
+    // Opens the sound device on a thread of its own while the caller goes on (a window, shaders,
+    // the first scene); the first sound, or a frame after it is open, takes it. SDL does not lock
+    // its start-up: the caller starts or stops no other SDL part until the first frame.
+    void OpenDeviceInBackground();
     // Replaces the output (a device opened on mixer()).
     void UseDevice(std::unique_ptr<AudioDevice> device);
 
@@ -49,11 +57,20 @@ private:
         AudioMixer::SourceId id;
     };
     void Push(const AudioSource& source);
+    // Takes the device once it is open: waits for a background open when wait is set, else only
+    // takes a finished one; opens it here when nobody started to.
+    void Settle(bool wait);
+    void Take(std::unique_ptr<AudioDevice> device, const std::string& error);
 
     AudioMixer mixer_;  // declared before the device: the device stops using it first
     std::unique_ptr<AudioDevice> device_;
     std::vector<Tracked> tracked_;
     SdlAudioRelease release_;  // after a failed open
+    bool wantDevice_ = false;  // a real device is still to be opened
+    std::thread opener_;
+    std::atomic<bool> openerDone_{false};
+    std::unique_ptr<AudioDevice> opened_;  // the opener's result, read after joining it
+    std::string openError_;
 };
 
 }  // namespace engine

@@ -75,3 +75,37 @@ TEST(SdlAudioDevice, AFailedOpenIsLetGoOfAndALaterOpenWorks) {
     ::unsetenv("SDL_AUDIODRIVER");
     std::filesystem::remove_all(dir);
 }
+
+// A windowed run opens its sound device beside its start-up: the first sound takes the open
+// device; a device that cannot open leaves the null one, and SDL's audio is let go of by the
+// frames that follow.
+TEST(SdlAudioDevice, AWindowedRunOpensItsDeviceInTheBackground) {
+    const auto dir = std::filesystem::temp_directory_path() / ("voodoria_audio_bg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    engine::RuntimeOptions windowed;
+    windowed.headless = false;
+    for (const bool writable : {true, false}) {
+        ::setenv("SDL_DISKAUDIOFILE", (dir / (writable ? "" : "missing") / "out.raw").c_str(), 1);
+        engine::Runtime runtime(windowed);
+        runtime.log().SetEchoLevel(engine::Log::Level::Silent);
+        auto& audio = runtime.system<engine::AudioSystem>();
+        audio.OpenDeviceInBackground();
+        audio.OpenDeviceInBackground();  // once is enough
+        if (writable) {
+            EXPECT_EQ(audio.device().name(), "sdl:disk");
+            EXPECT_EQ(audio.nullDevice(), nullptr);
+        } else {
+            EXPECT_NE(audio.nullDevice(), nullptr);
+            for (int i = 0; i < 500 && SDL_WasInit(SDL_INIT_AUDIO); ++i) {
+                runtime.Tick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        }
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ::unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove_all(dir);
+}
