@@ -115,15 +115,15 @@ size_t NewComponentTypeIndex();
 // c as a T, or null. dynamic_cast walks the type tree comparing type names as strings, and type
 // searches run over every component of a scene: each concrete type's answer for T (where its T
 // part sits) is worked out once and remembered, per thread so no locks are needed.
+// With the type's index known beforehand, a component that is not a T is not read at all.
 template <class T>
-T* ComponentCast(Component* c) {
+T* ComponentCast(Component* c, size_t type) {
     if (!c) return nullptr;
     if constexpr (std::is_base_of_v<T, Component>) {
         return c;
     } else {
         constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNo = PTRDIFF_MAX;
         thread_local std::vector<std::ptrdiff_t> offsets;
-        const size_t type = c->TypeIndex();
         if (type >= offsets.size()) offsets.resize(type + 1, kUnknown);
         std::ptrdiff_t& offset = offsets[type];
         if (offset == kUnknown) {
@@ -136,6 +136,10 @@ T* ComponentCast(Component* c) {
         else  // an interface beside Component: the same place in every object of the type
             return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
     }
+}
+template <class T>
+T* ComponentCast(Component* c) {
+    return c ? ComponentCast<T>(c, c->TypeIndex()) : nullptr;
 }
 }  // namespace engine
 

@@ -34,7 +34,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::Register(Component& c) {
     c.order_ = nextOrder_++;
-    components_.push_back(&c);
+    components_.push_back({&c, c.TypeIndex()});
 }
 
 void Scene::InsertByOrder(std::vector<Component*>& list, Component& c) {
@@ -340,8 +340,9 @@ void Scene::FlushDestroyed() {
     }
     if (!any) return;
     auto from = std::lower_bound(components_.begin(), components_.end(), oldest,
-                                 [](const Component* c, uint64_t order) { return c->order_ < order; });
-    components_.erase(std::remove_if(from, components_.end(), [](Component* c) { return c->destroyPending_; }),
+                                 [](const ComponentEntry& e, uint64_t order) { return e.component->order_ < order; });
+    components_.erase(std::remove_if(from, components_.end(),
+                                     [](const ComponentEntry& e) { return e.component->destroyPending_; }),
                       components_.end());
     enabledStale_ = true;
     SweepEnabled();
@@ -418,7 +419,7 @@ void Scene::MoveRootTo(GameObject& go, Scene& target) {
         objects_.erase(it);
         g->scene_ = &target;
         for (auto& c : g->components_) {
-            std::erase(components_, c.get());
+            std::erase_if(components_, [&](const ComponentEntry& e) { return e.component == c.get(); });
             Unlist(*c);
             target.Register(*c);
             if (c->enabledState_) target.List(*c);

@@ -44,16 +44,18 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto* c : components_)
-            if (auto* t = ComponentCast<T>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
+        for (const ComponentEntry& e : components_)
+            if (auto* t = ComponentCast<T>(e.component, e.type);
+                t && (includeInactive || e.component->gameObject().activeInHierarchy()))
                 return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto* c : components_)
-            if (auto* t = ComponentCast<T>(c); t && (includeInactive || c->gameObject().activeInHierarchy()))
+        for (const ComponentEntry& e : components_)
+            if (auto* t = ComponentCast<T>(e.component, e.type);
+                t && (includeInactive || e.component->gameObject().activeInHierarchy()))
                 out.push_back(t);
         return out;
     }
@@ -101,7 +103,13 @@ private:
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<Component*> components_;                 // creation order; nulls compacted later
+    // Creation order, each with its type's index: a search by type reads only the components
+    // of that type, not every component of the scene.
+    struct ComponentEntry {
+        Component* component;
+        size_t type;
+    };
+    std::vector<ComponentEntry> components_;
     // The components that have been enabled, in creation order, one list per frame phase
     // holding only the types that do something in it, so the phases skip the many that sit
     // disabled or have nothing to do. Ones switched off since stay until the next sweep.
