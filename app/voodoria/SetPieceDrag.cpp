@@ -65,7 +65,8 @@ bool Burning(const EnemyController& enemy) {
 
 std::optional<Target> SetPieceOf(engine::Collider& c, const EnemyController& enemy) {
     engine::GameObject& go = c.gameObject();
-    if (!go.activeInHierarchy() || !c.isTrigger()) return std::nullopt;
+    // Most colliders are bones, never triggers: that answer is the cheap one.
+    if (!c.isTrigger() || !go.activeInHierarchy()) return std::nullopt;
     Vector3 centre = c.transform().TransformPoint(c.center());
     if (go.CompareTag("FixedAnimationModules") || go.GetComponent<SharkModuleCollision>()) {
         if (!Unused(go)) return std::nullopt;
@@ -95,7 +96,8 @@ SetPieceDrag::Advice SetPieceDrag::Look(PlayerControls& controls, Vector2& pixel
 
     std::optional<Target> best;
     float bestSide = kSideReach;
-    for (engine::Collider* c : runtime_.activeScene().FindObjectsOfType<engine::Collider>()) {
+    // Inactive ones too: SetPieceOf leaves them out after its cheaper checks.
+    for (engine::Collider* c : runtime_.activeScene().FindObjectsOfType<engine::Collider>(true)) {
         auto target = SetPieceOf(*c, *enemy);
         if (!target) continue;
         float ahead = body.z - target->position.z;
