@@ -3,11 +3,17 @@
 // The desktop client (libcurl on worker threads); the browser's is HttpClientWeb.cpp.
 #ifndef __EMSCRIPTEN__
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <type_traits>
 
+// libcurl is called through pointers (below), so its type-checking macros are not wanted.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include "engine/core/Runtime.h"
@@ -27,13 +33,54 @@ struct HttpClient::Job {
 
 namespace {
 
-std::once_flag curlInit;
+// libcurl and the ~30 libraries it brings (TLS, LDAP, SSH, ...) are loaded at the first
+// request, on its worker: loading them at every start of the game cost about 10 ms before the
+// first frame, and most runs fetch nothing for seconds.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) describe = nullptr;
+    std::string error;  // why it is not there
+
+    bool ok() const { return error.empty(); }
+
+    static const Curl& Get() {
+        static std::once_flag once;
+        static Curl curl;
+        std::call_once(once, [] { curl.Load(); });
+        return curl;
+    }
+
+private:
+    void Load() {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);  // kept for the process's life
+        if (!lib) {
+            const char* why = dlerror();
+            error = std::string("no HTTP library: ") + (why ? why : "libcurl.so.4 not found");
+            return;
+        }
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && error.empty()) error = std::string("no HTTP library: libcurl lacks ") + name;
+        };
+        find(globalInit, "curl_global_init");
+        find(init, "curl_easy_init");
+        find(setopt, "curl_easy_setopt");
+        find(perform, "curl_easy_perform");
+        find(getinfo, "curl_easy_getinfo");
+        find(cleanup, "curl_easy_cleanup");
+        find(describe, "curl_easy_strerror");
+        if (ok() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) error = "cannot start the HTTP library";
+    }
+};
 
 }  // namespace
 
-HttpClient::HttpClient(Runtime& runtime) : System(runtime) {
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+HttpClient::HttpClient(Runtime& runtime) : System(runtime) {}
 
 HttpClient::~HttpClient() { CancelAll(); }
 
@@ -59,7 +106,13 @@ std::shared_ptr<const HttpClient::Request> HttpClient::Get(std::string url, floa
 
 void HttpClient::Run(Job& job) {
     Response& r = job.response;
-    CURL* curl = curl_easy_init();
+    const Curl& lib = Curl::Get();
+    if (!lib.ok()) {
+        r.error = lib.error;
+        job.finished.store(true, std::memory_order_release);
+        return;
+    }
+    CURL* curl = lib.init();
     if (!curl) {
         r.error = "cannot start a transfer";
         job.finished.store(true, std::memory_order_release);
@@ -83,26 +136,26 @@ void HttpClient::Run(Job& job) {
     } sink{&job};
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Voodoria3D");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Sink::Write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Sink::Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib.setopt(curl, CURLOPT_URL, job.url.c_str());
+    lib.setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.setopt(curl, CURLOPT_TIMEOUT_MS, job.timeoutMs);
+    lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.timeoutMs);
+    lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    lib.setopt(curl, CURLOPT_USERAGENT, "Voodoria3D");
+    lib.setopt(curl, CURLOPT_WRITEFUNCTION, &Sink::Write);
+    lib.setopt(curl, CURLOPT_WRITEDATA, &sink);
+    lib.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Sink::Progress);
+    lib.setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    lib.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = lib.perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     if (code == CURLE_OK) {
         if (status < 200 || status >= 300) r.error = "HTTP status " + std::to_string(status);
@@ -115,9 +168,9 @@ void HttpClient::Run(Job& job) {
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         r.error = "cancelled";
     } else {
-        r.error = errorText[0] ? errorText : curl_easy_strerror(code);
+        r.error = errorText[0] ? errorText : lib.describe(code);
     }
-    curl_easy_cleanup(curl);
+    lib.cleanup(curl);
     job.finished.store(true, std::memory_order_release);
 }
 
