@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -39,7 +40,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// True when path is a regular file holding exactly data: writing it again would only cost two
+// flushes to disk (a start writes several stores that have not changed since the last run).
+bool HoldsAlready(const std::filesystem::path& path, std::string_view data) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != data.size())
+        return false;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return false;
+    std::vector<char> buffer(64 * 1024);
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::read(fd.get(), buffer.data(), std::min(buffer.size(), data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || std::memcmp(buffer.data(), data.data() + done, static_cast<size_t>(n)) != 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    char extra;
+    return ::read(fd.get(), &extra, 1) == 0;
+}
+
+}  // namespace
+
 void AtomicFile::Write(const std::filesystem::path& path, std::string_view data) {
+    if (HoldsAlready(path, data)) return;
     std::string pattern = path.string() + ".tmp-XXXXXX";
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');

@@ -1,5 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "PlatformTestDir.h"
@@ -14,6 +16,34 @@ TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTempBehind) {
     AtomicFile::Write(file, std::string("b\0c", 3));
     EXPECT_EQ(AtomicFile::Read(file, 100), std::string("b\0c", 3));
     EXPECT_EQ(platformtest::FileCount(dir.path()), 1);
+}
+
+TEST(AtomicFile, WritingTheBytesAlreadyThereLeavesTheFileAlone) {
+    TempDir dir;
+    const auto file = dir.path() / "prefs.json";
+    // A write that replaces the file renames a new one over it: the inode changes.
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    struct Case {
+        std::string before, after;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"same bytes", "same bytes", false},
+        {"same size!", "same SIZE!", true},       // equal length, other bytes
+        {"short", "short and longer", true},      // the old file is a prefix
+        {"longer than the new", "longer", true},  // the new data is a prefix
+        {std::string(100000, 'x'), std::string(100000, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        AtomicFile::Write(file, c.before);
+        const auto before = inode();
+        AtomicFile::Write(file, c.after);
+        EXPECT_EQ(AtomicFile::Read(file, 200000), c.after);
+        EXPECT_EQ(inode() != before, c.replaced) << c.after.substr(0, 20);
+    }
 }
 
 TEST(AtomicFile, AFailedWriteKeepsWhatWasThereAndNamesThePath) {
