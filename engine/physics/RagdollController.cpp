@@ -23,6 +23,9 @@ void RagdollController::Fields(FieldVisitor& v) {
     VISIT(v, maxDriveSpeed);
     VISIT(v, maxDriveAngularSpeed);
     VISIT(v, limpSleepThreshold);
+    VISIT(v, restTime);
+    VISIT(v, restDistance);
+    VISIT(v, restAngle);
 }
 
 void RagdollController::Methods(MethodList& m) {
@@ -47,6 +50,7 @@ void RagdollController::Awake() {
 void RagdollController::SetState(State s) {
     if (s == state_) return;
     state_ = s;
+    restCheck_.clear();
     if (awake_) ApplySleepThresholds();
 }
 
@@ -95,10 +99,46 @@ bool RagdollController::TargetPose(size_t i, Vector3& position, Quaternion& rota
     return true;
 }
 
+void RagdollController::RestWhenStill(float dt) {
+    if (restTime <= 0) return;
+    bool anyAwake = false;
+    for (const auto& b : bones)
+        if (b && b->isActiveAndEnabled() && !b->isKinematic() && !b->IsSleeping()) anyAwake = true;
+    if (!anyAwake) {
+        restCheck_.clear();
+        return;
+    }
+    bool still = restCheck_.size() == bones.size();
+    for (size_t i = 0; still && i < bones.size(); ++i) {
+        if (!bones[i]) continue;
+        const Pose& p = restCheck_[i];
+        const float turn = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(p.rotation, bones[i]->rotation()))));
+        still = Vec::Distance(p.position, bones[i]->position()) <= restDistance && turn <= restAngle;
+    }
+    if (!still) {
+        // Start again from here. Each check is against where the bones were when it began,
+        // so a slow creep adds up and is not taken for rest.
+        restCheck_.assign(bones.size(), Pose{});
+        for (size_t i = 0; i < bones.size(); ++i)
+            if (bones[i]) restCheck_[i] = Pose{bones[i]->position(), bones[i]->rotation()};
+        stillFor_ = 0;
+        return;
+    }
+    stillFor_ += dt;
+    if (stillFor_ < restTime) return;
+    for (const auto& b : bones)
+        if (b && b->isActiveAndEnabled()) b->Sleep();
+    restCheck_.clear();
+}
+
 void RagdollController::FixedUpdate() {
-    if (state_ != State::Alive || pinWeight_ <= 0) return;
     const float dt = runtime().time().fixedDeltaTime();
     if (dt <= 0) return;
+    if (state_ == State::Dead) {
+        RestWhenStill(dt);
+        return;
+    }
+    if (pinWeight_ <= 0) return;
     const float w = pinWeight_;
     const Vector3 gravityStep = runtime().system<PhysicsWorld>().gravity() * dt;
     for (size_t i = 0; i < bones.size(); ++i) {

@@ -3,7 +3,8 @@
 // Alive: before each step every bone is driven towards its target pose, with a strength set by
 // pinWeight (1 follows the pose exactly, 0 leaves the bone free). Dead: no drive, the body is
 // limp under gravity, and its bones fall asleep once they have all come to rest (below
-// limpSleepThreshold, by surface speed); alive they keep their own sleep settings. The state can be switched at any time.
+// limpSleepThreshold, by surface speed, or all together once they have stayed still for restTime);
+// alive they keep their own sleep settings. The state can be switched at any time.
 //
 // The target pose of bone i is targets[i] (for example an animated copy of the skeleton); with
 // no target it is the bone's rest pose captured at Awake, relative to this object (relative to
@@ -35,6 +36,13 @@ public:
     // limits, its small hands and feet most, and would never sleep.
     static constexpr float kLimpSleepThreshold = 0.5f;
     float limpSleepThreshold = kLimpSleepThreshold;
+    // A limp body whose bones all stay within restDistance metres and restAngle radians of where
+    // they were for restTime seconds is put to sleep as a whole. Bullet alone sleeps a bone only
+    // after two seconds below its speed threshold, which a heap of jointed bones whose hands
+    // and feet tremble in place almost never reaches. restTime 0 leaves it to Bullet.
+    float restTime = 0.5f;
+    float restDistance = 0.05f;
+    float restAngle = 1.0f;
 
     State state() const { return state_; }
     void SetState(State s);
@@ -58,6 +66,7 @@ private:
     void SetStateValue(int s) { SetState(s == 1 ? State::Dead : State::Alive); }
     const Transform* ReferenceFrame() const;
     void ApplySleepThresholds();
+    void RestWhenStill(float dt);
 
     State state_ = State::Alive;
     float pinWeight_ = 1;
@@ -72,6 +81,8 @@ private:
     };
     std::vector<OwnSleep> ownSleep_;  // each bone's own settings, kept while alive
     bool awake_ = false;                      // Awake has run: the bones are known
+    std::vector<Pose> restCheck_;             // limp: each bone's pose when the stillness check began
+    float stillFor_ = 0;                      // limp: seconds every bone has stayed near restCheck_
 };
 
 }  // namespace engine

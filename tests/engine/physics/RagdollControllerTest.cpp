@@ -122,6 +122,45 @@ TEST_F(RagdollControllerTest, LimpBodySleepsOnceSettledWhereItLiesAndAliveItStan
     EXPECT_NEAR(r.head().position().y, 0.9f + 0.3f + 0.35f, 0.05f) << "it stands up from sleep";
 }
 
+// Bullet sleeps a bone only once it has stayed slow for two seconds, which a limp body whose
+// hand keeps trembling never does. Kept in place, the body is put to sleep as a whole; moving,
+// it stays awake.
+TEST_F(RagdollControllerTest, LimpBodyThatStaysInPlaceSleepsAsAWhole) {
+    enum class Poke { Tremble, Slide };
+    struct Case {
+        const char* name;
+        Poke poke;
+        float restTime;
+        bool sleeps;
+    };
+    for (Case c : {Case{"trembling in place", Poke::Tremble, RagdollController{}.restTime, true},
+                   Case{"trembling, left to Bullet", Poke::Tremble, 0.0f, false},
+                   Case{"sliding along the ground", Poke::Slide, RagdollController{}.restTime, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.name);
+        engine::Runtime rt;
+        auto& s = rt.activeScene();
+        auto& ground = s.CreateGameObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<engine::BoxCollider>().SetSize({40, 1, 40});
+        Ragdoll r = Ragdoll::Build(s, {0, 0, 0});
+        r.controller->restTime = c.restTime;
+        r.controller->SetDead();
+        for (int i = 0; i < 240; ++i) rt.Tick();  // it collapses
+        const Vector3 start = r.bones[0]->position();
+        bool slept = false;
+        for (int i = 0; i < 360 && !slept; ++i) {
+            if (c.poke == Poke::Tremble) r.bones[3]->SetAngularVelocity({0, 0, i % 2 ? 8.0f : -8.0f});
+            else r.bones[0]->SetVelocity({0.5f, r.bones[0]->velocity().y, 0});
+            rt.Tick();
+            slept = AllAsleep(r);
+        }
+        EXPECT_EQ(slept, c.sleeps);
+        if (c.poke == Poke::Slide) {
+            EXPECT_GT(r.bones[0]->position().x - start.x, 0.5f) << "it really slid";
+        }
+    }
+}
+
 // Whatever acts on a sleeping dead body wakes it: a blow, a kinematic machine moving into it,
 // code moving it, and a hand that holds it by a joint and drags it.
 TEST_F(RagdollControllerTest, SleepingLimpBodyWakesForWhatActsOnIt) {
