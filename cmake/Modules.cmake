@@ -43,6 +43,10 @@ function(voodoria_tests name dir)
   if(EMSCRIPTEN)
     voodoria_web_test(${name})
   endif()
+  # In the sanitizer build the leak checker's scan of thread-local storage now and then crashed
+  # at exit on a block the unloaded software GL driver left registered (screenshot tests under
+  # load). Nothing of ours is held only by a thread-local at exit, so that scan is left out.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                       PROPERTIES ENVIRONMENT "LSAN_OPTIONS=use_tls=0")
 endfunction()
