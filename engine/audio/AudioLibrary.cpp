@@ -94,20 +94,25 @@ void AudioLibrary::Add(std::shared_ptr<const AudioClip> clip) {
     entries_[name] = std::move(entry);
 }
 
-std::shared_ptr<const AudioClip> AudioLibrary::Make(const std::string& name, Entry& entry) {
+std::shared_ptr<const AudioClip> AudioLibrary::Make(const std::string& name, Entry& entry, bool later) {
     std::lock_guard lock(entry.making);  // waits for a worker making this one
-    if (!entry.clip) entry.clip = SoundSynth::Render(name, entry.description);
+    if (!entry.clip)
+        entry.clip = later ? SoundSynth::RenderLater(name, entry.description) : SoundSynth::Render(name, entry.description);
     return entry.clip;
 }
 
 std::shared_ptr<const AudioClip> AudioLibrary::Find(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
-    return Make(it->first, *it->second);
+    // Without a window nothing is heard: voices only need a clip's length, so its samples wait
+    // until someone reads them.
+    const bool later = runtime().options().headless && !background_;
+    return Make(it->first, *it->second, later);
 }
 
 void AudioLibrary::SynthesizeAll() {
-    for (auto& [name, entry] : entries_) Make(name, *entry);
+    for (auto& [name, entry] : entries_)
+        if (auto clip = Make(name, *entry, false)) clip->data();
 }
 
 void AudioLibrary::SynthesizeInBackground() {

@@ -1,8 +1,9 @@
 #pragma once
 // AudioLibrary: every clip of the game by name. At creation it reads each sound description
 // under <content>/sounds (a clip's name is its path there without ".json", e.g.
-// "punchSounds/2"); clips are synthesised on first use and kept. A broken description is
-// logged and skipped; the rest still load.
+// "punchSounds/2"); clips are synthesised on first use and kept (headless, where nothing is
+// heard, a clip's samples only when something reads them). A broken description is logged and
+// skipped; the rest still load.
 //
 // SynthesizeInBackground() makes the clips on a worker thread, so a start-up does not wait for its
 // music; Find() of a clip the worker is making waits for it, of one it has not reached makes it there.
@@ -61,7 +62,7 @@ private:
         std::shared_ptr<const AudioClip> clip;
     };
     struct Background;
-    static std::shared_ptr<const AudioClip> Make(const std::string& name, Entry& entry);
+    static std::shared_ptr<const AudioClip> Make(const std::string& name, Entry& entry, bool later);
 
     std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries_;
     std::vector<LoadError> errors_;

@@ -124,15 +124,25 @@ void SoundSynth::RenderVoice(const SoundDescription::Voice& v, int sampleRate, s
     }
 }
 
+size_t SoundSynth::SampleCount(const SoundDescription& d) {
+    return static_cast<size_t>(std::ceil(d.length() * d.sampleRate));
+}
+
 std::shared_ptr<const AudioClip> SoundSynth::Render(const std::string& name, const SoundDescription& d,
                                                    const std::atomic<bool>* cancel) {
-    std::vector<float> samples(static_cast<size_t>(std::ceil(d.length() * d.sampleRate)), 0.0f);
+    std::vector<float> samples(SampleCount(d), 0.0f);
     for (const auto& v : d.voices) {
         if (cancel && cancel->load(std::memory_order_relaxed)) return nullptr;
         RenderVoice(v, d.sampleRate, samples);
     }
     for (float& s : samples) s = std::clamp(s * d.volume, -1.0f, 1.0f);
     return std::make_shared<const AudioClip>(name, d.sampleRate, std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> SoundSynth::RenderLater(const std::string& name, const SoundDescription& d) {
+    return std::make_shared<const AudioClip>(name, d.sampleRate, SampleCount(d), [name, d] {
+        return Render(name, d)->data();
+    });
 }
 
 }  // namespace engine

@@ -16,6 +16,9 @@ public:
     // Null when cancel turns true first (checked between voices).
     static std::shared_ptr<const AudioClip> Render(const std::string& name, const SoundDescription& d,
                                                    const std::atomic<bool>* cancel = nullptr);
+    // The same clip, its samples made only when first read.
+    static std::shared_ptr<const AudioClip> RenderLater(const std::string& name, const SoundDescription& d);
+    static size_t SampleCount(const SoundDescription& d);
     // One voice mixed into out (at d's sample rate), from the voice's own delay on.
     static void RenderVoice(const SoundDescription::Voice& v, int sampleRate, std::vector<float>& out);
 };

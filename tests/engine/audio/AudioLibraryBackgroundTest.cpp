@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AudioTestSupport.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoundSynth.h"
 
 using namespace engine;
@@ -69,4 +72,47 @@ TEST(AudioLibraryBackground, EndingARunStopsTheWorkers) {
     }
     ASSERT_TRUE(kept);
     EXPECT_GT(kept->Peak(), 0.1f);
+}
+
+// Headless, nothing is heard: a clip is handed out with its length and its samples are made at
+// the first read. Plays last as long, and a device mixing it (on its own thread) gets the very
+// samples a clip made at once has.
+TEST(AudioLibraryBackground, HeadlessClipsMakeTheirSamplesOnlyWhenRead) {
+    audiotest::World w;
+    const SoundDescription d = Notes(4, 220, 0.1f);
+    w.library.Add("tune", d);
+    const auto expected = SoundSynth::Render("tune", d);
+
+    auto clip = w.library.Find("tune");
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->made());
+    EXPECT_EQ(clip->samples(), expected->samples());
+    EXPECT_EQ(clip->length(), expected->length());
+
+    AudioSource& s = w.Source();
+    s.clip = "tune";
+    s.Play();
+    const int frames = w.FramesUntilSilent(s);
+    EXPECT_NEAR(frames, expected->length() * 120, 1.5);
+    EXPECT_FALSE(clip->made()) << "a play without a device reads no sample";
+
+    std::vector<float> mixed(64 * 2), mixedNow(64 * 2);
+    std::thread device([&] {
+        AudioMixer lazy, now;
+        AudioMixer::StartParams p;
+        p.clip = clip;
+        lazy.Start(p);
+        p.clip = expected;
+        now.Start(p);
+        lazy.Mix(mixed.data(), 64, 2, d.sampleRate);
+        now.Mix(mixedNow.data(), 64, 2, d.sampleRate);
+    });
+    device.join();
+    EXPECT_EQ(mixed, mixedNow);
+    EXPECT_TRUE(clip->made());
+    EXPECT_EQ(clip->data(), expected->data());
+    EXPECT_EQ(clip, w.library.Find("tune")) << "made once and kept";
+
+    w.library.SynthesizeAll();
+    for (const std::string& name : w.library.Names()) EXPECT_TRUE(w.library.Find(name)->made()) << name;
 }
