@@ -10,6 +10,9 @@ namespace engine {
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
     for (Transform* t = &transform(); t; t = t->parent()) {
+        // Runs for every control each frame: most objects up the chain have no group, so ask
+        // for one before listing them.
+        if (!t->gameObject().GetComponent<CanvasGroup>()) continue;
         for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
             if (!g->enabled()) continue;
             if (!g->interactable) return false;
