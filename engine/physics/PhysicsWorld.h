@@ -113,6 +113,7 @@ private:
         size_t pointBegin = 0, pointCount = 0;
         bool entered = false;
         bool resting = false;  // both sides asleep or static: no stay callbacks
+        bool gone = false;     // a side left while events were delivered: erased after them
     };
     struct RawPoint {
         Vector3 point, normalOnB;
@@ -167,6 +168,16 @@ private:
     };
     std::vector<PendingExit> pendingExits_;
     bool delivering_ = false;
+    // A step's events, sorted; kept so their storage is reused from step to step.
+    struct Event {
+        PairKey key;
+        Phase phase;
+        PairState* pair;  // in the map, or endedPairs_[ended] for exits
+        size_t ended;
+    };
+    std::vector<Event> events_;
+    std::vector<PairState> endedPairs_;
+    bool pairsGone_ = false;
     // Reused by every callback so a step of resting contacts allocates nothing.
     Collision scratchCollision_;
     std::vector<std::pair<Ref<Component>, CollisionListener*>> scratchListeners_;

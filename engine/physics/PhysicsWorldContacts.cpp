@@ -97,12 +97,19 @@ void PhysicsWorld::QueueExitsFor(Collider& c) {
     uint64_t id = c.GetInstanceID();
     std::vector<std::pair<uint64_t, PairState>> exits;  // keyed by the other side, for a fixed order
     for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.a == id || it->first.b == id) {
+        if (!it->second.gone && (it->first.a == id || it->first.b == id)) {
             // Whatever rested on this collider wakes up and falls.
             for (Collider* side : {it->second.a.get(), it->second.b.get()})
                 if (side && side != &c && side->attached_ && side->attached_->body_) side->attached_->body_->activate(true);
             if (it->second.entered) exits.emplace_back(it->first.a == id ? it->first.b : it->first.a, it->second);
-            it = pairs_.erase(it);
+            if (delivering_) {
+                // The events being delivered point into the map: it goes once they are done.
+                it->second.gone = true;
+                pairsGone_ = true;
+                ++it;
+            } else {
+                it = pairs_.erase(it);
+            }
         } else {
             ++it;
         }
@@ -112,37 +119,39 @@ void PhysicsWorld::QueueExitsFor(Collider& c) {
 }
 
 void PhysicsWorld::DeliverEvents() {
-    struct Event {
-        PairKey key;
-        PairState pair;
-        Phase phase;
-    };
-    std::vector<Event> events;
+    events_.clear();
+    endedPairs_.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         PairState& s = it->second;
         if (s.step != stepCounter_) {
-            if (s.entered) events.push_back({it->first, s, Phase::Exit});
+            if (s.entered) {
+                events_.push_back({it->first, Phase::Exit, nullptr, endedPairs_.size()});
+                endedPairs_.push_back(std::move(s));
+            }
             it = pairs_.erase(it);
             continue;
         }
-        if (!s.entered) events.push_back({it->first, s, Phase::Enter});
-        else if (!s.resting) events.push_back({it->first, s, Phase::Stay});
+        if (!s.entered) events_.push_back({it->first, Phase::Enter, &s, 0});
+        else if (!s.resting) events_.push_back({it->first, Phase::Stay, &s, 0});
         s.entered = true;
         ++it;
     }
+    for (Event& e : events_)
+        if (!e.pair) e.pair = &endedPairs_[e.ended];
     // The map's order is the standard library's own; deliver by object ids so every platform
     // runs the callbacks in the same order.
-    std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    std::sort(events_.begin(), events_.end(), [](const Event& x, const Event& y) {
         return x.key.a != y.key.a ? x.key.a < y.key.a : x.key.b < y.key.b;
     });
     delivering_ = true;
-    for (const Event& e : events) {
+    for (const Event& e : events_) {
+        const PairState& pair = *e.pair;
         if (e.phase != Phase::Exit) {
             // A collider switched off by an earlier callback of this step is out.
-            if (!e.pair.a || !e.pair.b || !e.pair.a->world_ || !e.pair.b->world_) continue;
-            DeliverPair(e.pair, e.phase, points_.data() + e.pair.pointBegin, e.pair.pointCount);
+            if (!pair.a || !pair.b || !pair.a->world_ || !pair.b->world_) continue;
+            DeliverPair(pair, e.phase, points_.data() + pair.pointBegin, pair.pointCount);
         } else {
-            DeliverPair(e.pair, Phase::Exit, nullptr, 0);
+            DeliverPair(pair, Phase::Exit, nullptr, 0);
         }
     }
     // Exits of colliders removed since the last step or by the callbacks above.
@@ -152,6 +161,12 @@ void PhysicsWorld::DeliverEvents() {
         for (const PendingExit& e : exits) DeliverPair(e.pair, Phase::Exit, nullptr, 0);
     }
     delivering_ = false;
+    events_.clear();
+    endedPairs_.clear();
+    if (pairsGone_) {
+        std::erase_if(pairs_, [](const auto& kv) { return kv.second.gone; });
+        pairsGone_ = false;
+    }
 }
 
 void PhysicsWorld::DeliverPair(const PairState& p, Phase phase, const RawPoint* points, size_t count) {
