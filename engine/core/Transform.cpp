@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -33,19 +34,29 @@ void Transform::Track() const {
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Quat::Euler(d)); }
 
+// translate * rotate * scale, built directly: the same values without the products by identity.
 static Matrix4 Trs(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    Matrix4 m = glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(q);
-    return glm::scale(m, s);
+    glm::mat3 r = glm::mat3_cast(q);
+    return Matrix4(Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f), Vector4(r[2] * s.z, 0.0f), Vector4(p, 1.0f));
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
+// a * b for two matrices whose last row is 0 0 0 1: the full product's sums without its zero terms.
+static Matrix4 AffineProduct(const Matrix4& a, const Matrix4& b) {
+    Matrix4 r;
+    for (int i = 0; i < 3; ++i) r[i] = a[0] * b[i][0] + a[1] * b[i][1] + a[2] * b[i][2];
+    r[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return r;
+}
+
+const Matrix4& Transform::WorldMatrix() const {
     if (Has(kMatrix)) return worldMatrix_;
     Matrix4 local = Trs(localPosition_, localRotation_, localScale_);
-    Matrix4 m = parent_ ? parent_->localToWorldMatrix() * local : local;
-    worldMatrix_ = m;
+    worldMatrix_ = parent_ ? AffineProduct(parent_->WorldMatrix(), local) : local;
     Keep(kMatrix);
-    return m;
+    return worldMatrix_;
 }
+
+Matrix4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
@@ -98,13 +109,28 @@ Vector3 Transform::right() const { return rotation() * Vec::right; }
 Vector3 Transform::up() const { return rotation() * Vec::up; }
 void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f, Vec::up)); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 local = localRotation_ * (localScale_ * p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
+// Both go through the kept world matrix: a point read or written under a deep parent chain
+// costs one product instead of a walk up the chain.
+static Vector3 AffinePoint(const Matrix4& m, const Vector3& p) {
+    return Vector3(m[0]) * p.x + Vector3(m[1]) * p.y + Vector3(m[2]) * p.z + Vector3(m[3]);
 }
 
+Vector3 Transform::TransformPoint(const Vector3& p) const { return AffinePoint(WorldMatrix(), p); }
+
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (!Has(kInverse)) {
+        const Matrix4& m = WorldMatrix();
+        // A scale of zero somewhere above flattens an axis: no inverse, so walk the chain.
+        invertible_ = glm::determinant(glm::mat3(m)) != 0.0f;
+        if (invertible_) worldInverse_ = glm::affineInverse(m);
+        Keep(kInverse);
+    }
+    if (invertible_) return AffinePoint(worldInverse_, p);
+    return InverseTransformPointByChain(p);
+}
+
+Vector3 Transform::InverseTransformPointByChain(const Vector3& p) const {
+    Vector3 inParent = parent_ ? parent_->InverseTransformPointByChain(p) : p;
     Vector3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),

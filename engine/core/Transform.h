@@ -94,13 +94,17 @@ private:
     // World values as last derived, each exactly as the walk up the parents gives it. A transform
     // whose cache is current has a current parent, so a stale one has only stale descendants and
     // marking stops at the first.
-    enum Cached : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
+    enum Cached : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8, kInverse = 16 };
     mutable uint8_t cached_ = 0;  // which of the values below are current
     mutable bool stale_ = true;   // none is, nor anything below
     mutable Vector3 worldPosition_{0, 0, 0};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1, 1, 1};
     mutable Matrix4 worldMatrix_{1};
+    mutable Matrix4 worldInverse_{1};
+    mutable bool invertible_ = true;
+    Vector3 InverseTransformPointByChain(const Vector3& p) const;
+    const Matrix4& WorldMatrix() const;
     void LocalChanged() {
         ++version_;
         MarkStale();

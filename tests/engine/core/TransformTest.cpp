@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -24,13 +25,20 @@ Quaternion ExpectedRotation(const Transform& t) {
     return t.parent() ? ExpectedRotation(*t.parent()) * t.localRotation() : t.localRotation();
 }
 
-void ExpectCurrent(const Transform& t, const std::string& after) {
+// Points both ways and the matrix; these hold under any scale, sheared or not.
+void ExpectPoints(const Transform& t, const std::string& after) {
     const Matrix4 m = Expected(t);
-    const Vector3 p(m[3]);
-    EXPECT_LT(glm::length(t.position() - p), 1e-4f) << after;
-    EXPECT_GT(std::abs(glm::dot(t.rotation(), ExpectedRotation(t))), 1 - 1e-5f) << after;
+    EXPECT_LT(glm::length(t.position() - Vector3(m[3])), 1e-4f) << after;
     EXPECT_LT(glm::length(t.TransformPoint({1, 2, 3}) - Vector3(m * Vector4(1, 2, 3, 1))), 1e-4f) << after;
+    EXPECT_LT(glm::length(t.InverseTransformPoint({1, 2, 3}) - Vector3(glm::inverse(m) * Vector4(1, 2, 3, 1))), 1e-4f)
+        << after;
     for (int c = 0; c < 4; ++c) EXPECT_LT(glm::length(t.localToWorldMatrix()[c] - m[c]), 1e-4f) << after;
+}
+
+void ExpectCurrent(const Transform& t, const std::string& after) {
+    ExpectPoints(t, after);
+    const Matrix4 m = Expected(t);
+    EXPECT_GT(std::abs(glm::dot(t.rotation(), ExpectedRotation(t))), 1 - 1e-5f) << after;
     EXPECT_LT(glm::length(t.forward() - Vector3(m * Vector4(0, 0, 1, 0)) / t.lossyScale().z), 1e-4f) << after;
 }
 
@@ -67,7 +75,9 @@ TEST(Transform, WorldValuesFollowEveryChangeAboveThem) {
     for (const auto& [name, change] : changes) {
         // Read everything first, so stale values would be kept if a change did not reach them.
         (void)t.position(), (void)t.rotation(), (void)t.lossyScale(), (void)t.localToWorldMatrix();
+        (void)t.InverseTransformPoint({1, 2, 3});
         (void)mid.transform().position(), (void)mid.transform().rotation();
+        (void)mid.transform().InverseTransformPoint({0, 0, 0});
         change();
         ExpectCurrent(t, name);
         ExpectCurrent(mid.transform(), name);
@@ -91,4 +101,32 @@ TEST(Transform, CopiesAndNewChildrenStartFromTheirOwnPlace) {
     GameObject& late = scene.CreateGameObject("late", &child.transform());
     ExpectCurrent(late.transform(), "a child created under a kept parent");
     EXPECT_LT(glm::length(late.transform().position() - Vector3(1, 3, 3)), 1e-4f);
+}
+
+TEST(Transform, PointsGoBothWaysUnderStretchedAndFlattenedParents) {
+    Runtime runtime{coretest::MakeRuntime()};
+    Scene& scene = runtime.activeScene();
+    GameObject& root = scene.CreateGameObject("root");
+    GameObject& mid = scene.CreateGameObject("mid", &root.transform());
+    GameObject& leaf = scene.CreateGameObject("leaf", &mid.transform());
+    root.transform().SetLocalScale({1, 3, 0.5f});
+    root.transform().SetLocalEulerAngles({0, 0, 30});
+    mid.transform().SetLocalEulerAngles({40, 10, 0});  // turned inside a stretch: a shear
+    mid.transform().SetLocalPosition({1, 2, 3});
+    leaf.transform().SetLocalPosition({0.5f, -1, 2});
+    Transform& t = leaf.transform();
+    ExpectPoints(t, "under a stretch");
+    for (Vector3 p : {Vector3(0), Vector3(1, 2, 3), Vector3(-40, 7, 0.25f)})
+        EXPECT_LT(glm::length(t.InverseTransformPoint(t.TransformPoint(p)) - p), 1e-3f);
+
+    // A root flattened to nothing along y: no inverse, yet points come back finite, the flat
+    // axis read as zero in the root's space.
+    mid.transform().SetLocalEulerAngles({0, 0, 0});
+    root.transform().SetLocalEulerAngles({0, 0, 0});
+    root.transform().SetLocalScale({2, 0, 2});
+    const Vector3 local = t.InverseTransformPoint({4, 9, 6});
+    EXPECT_TRUE(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
+    EXPECT_LT(glm::length(local - Vector3(0.5f, -1, -2)), 1e-5f);
+    root.transform().SetLocalScale({2, 2, 2});
+    EXPECT_LT(glm::length(t.InverseTransformPoint({4, 9, 6}) - Vector3(0.5f, 3.5f, -2)), 1e-5f);
 }
