@@ -24,6 +24,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/PointerRecorder.h"
 #include "engine/platform/ScriptedPointer.h"
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
         RegisterGameTypes(runtime.types());
         RegisterContentPrefabs(runtime);
         DefinePowerScreens(runtime);
+        // Saves and preferences reach the disk on a thread of their own: no frame waits for a flush.
+        runtime.system<engine::FileWriter>().StartWorker();
         runtime.system<engine::PlayerPrefs>();
         // Animation, material and sound files have loaded by now (the log has shown what is wrong):
         // a broken one stops the game before its first frame.

@@ -9,6 +9,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileWriter.h"
 
 namespace engine {
 
@@ -95,10 +96,11 @@ Values Parse(const std::string& text, std::vector<std::string>& dropped) {
 
 }  // namespace
 
-PlayerPrefs::PlayerPrefs(Runtime& runtime) : System(runtime) {
+PlayerPrefs::PlayerPrefs(Runtime& runtime) : System(runtime), writer_(runtime.system<FileWriter>()) {
     const auto& dir = runtime.options().dataDirectory;
     if (dir.empty()) return;
-    // A crash mid-write leaves temp files behind; nothing else is writing yet.
+    // A crash mid-write leaves temp files behind; once nothing else is writing.
+    writer_.Wait();
     AtomicFile::RemoveLeftovers(dir);
     path_ = dir / kFileName;
     Load();
@@ -238,21 +240,31 @@ void PlayerPrefs::Save() {
             throw std::runtime_error("preferences have grown to " + std::to_string(text.size()) +
                                      " bytes, over the limit of " + std::to_string(kMaxFileBytes));
         }
-        AtomicFile::Write(path_, text);
         dirty_ = false;
-        writeFailed_ = false;
-        // The copy to fall back on if the file is ever found unreadable; the store itself is saved.
-        try {
-            AtomicFile::Write(Beside(kLastGoodSuffix), text);
-        } catch (const std::exception& e) {
-            if (!lastGoodFailed_) runtime().log().Warning(std::string("last good copy of preferences not kept: ") + e.what(), Log::Category::Platform);
-            lastGoodFailed_ = true;
-        }
+        // The copy to fall back on if the file is ever found unreadable, once the store is saved.
+        writer_.Write(
+            path_, text, [this](const std::string& error) { Stored(error); }, Beside(kLastGoodSuffix),
+            [this](const std::string& error) { CopyStored(error); });
     } catch (const std::exception& e) {
-        // Stay dirty: the next frame tries again.
-        if (!writeFailed_) runtime().log().Error(std::string("preferences not saved: ") + e.what(), Log::Category::Platform);
-        writeFailed_ = true;
+        Stored(e.what());
     }
+}
+
+void PlayerPrefs::Stored(const std::string& error) {
+    if (error.empty()) {
+        writeFailed_ = false;
+        return;
+    }
+    // Stay dirty: a later frame tries again.
+    dirty_ = true;
+    if (!writeFailed_) runtime().log().Error("preferences not saved: " + error, Log::Category::Platform);
+    writeFailed_ = true;
+}
+
+void PlayerPrefs::CopyStored(const std::string& error) {
+    if (error.empty()) return;
+    if (!lastGoodFailed_) runtime().log().Warning("last good copy of preferences not kept: " + error, Log::Category::Platform);
+    lastGoodFailed_ = true;
 }
 
 void PlayerPrefs::EndOfFrame() { Save(); }

@@ -1,8 +1,8 @@
 #pragma once
 // Key-value preference store (int, float and string values) kept in <data-dir>/prefs.json:
 //   {"version":1,"int":{...},"float":{...},"string":{...}}
-// Written atomically at the end of every frame in which something changed, and at shutdown; each
-// successful write is also kept as prefs.json.last-good.
+// Written atomically (through the runtime's FileWriter) at the end of every frame in which something
+// changed, and at shutdown; each successful write is also kept as prefs.json.last-good.
 //
 // Damage never empties the store silently: a value of the wrong type or out of range is dropped
 // alone (one warning naming the key); a file that cannot be read at all (not JSON, truncated, not
@@ -21,6 +21,8 @@
 #include "engine/core/System.h"
 
 namespace engine {
+
+class FileWriter;
 
 class PlayerPrefs final : public System {
 public:
@@ -61,6 +63,10 @@ private:
     std::filesystem::path Beside(const char* suffix) const;
     void Set(std::string_view key, Value value);
     std::string Serialize() const;
+    void Stored(const std::string& error);
+    void CopyStored(const std::string& error);
+
+    FileWriter& writer_;
 
     std::filesystem::path path_;
     Values values_;

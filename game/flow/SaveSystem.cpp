@@ -1,9 +1,11 @@
 #include "game/flow/SaveSystem.h"
 
+#include <memory>
 #include <system_error>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/PlayerPrefs.h"
 
 std::filesystem::path SaveSystem::PathOf(const engine::Runtime& runtime, std::string_view fileName) {
@@ -16,19 +18,30 @@ std::filesystem::path SaveSystem::PathOf(const engine::Runtime& runtime, std::st
 bool SaveSystem::Write(engine::Runtime& runtime, std::string_view fileName, const DataHolder& record) {
     const std::filesystem::path path = PathOf(runtime, fileName);
     if (path.empty()) return false;  // no data directory: nothing is stored this run
+    std::string data;
     try {
-        engine::AtomicFile::Write(path, record.Serialize());
-        return true;
+        data = record.Serialize();
     } catch (const std::exception& e) {
         runtime.log().Error(std::string("cannot save ") + std::string(fileName) + ": " + e.what());
         return false;
     }
+    auto failed = std::make_shared<bool>(false);
+    runtime.system<engine::FileWriter>().Write(
+        path, std::move(data), [&runtime, failed, name = std::string(fileName)](const std::string& error) {
+            if (error.empty()) return;
+            *failed = true;
+            runtime.log().Error("cannot save " + name + ": " + error);
+        });
+    return !*failed;
 }
 
 std::optional<DataHolder> SaveSystem::Load(engine::Runtime& runtime, std::string_view fileName,
                                            const std::function<bool()>& saveFromOwner) {
     const std::filesystem::path path = PathOf(runtime, fileName);
     if (path.empty()) return std::nullopt;
+    // What was saved to it before is on disk before the file is looked at.
+    auto& writer = runtime.system<engine::FileWriter>();
+    writer.Wait(path);
     auto& prefs = runtime.system<engine::PlayerPrefs>();
     const std::string key(fileName);
     std::error_code ec;
@@ -48,7 +61,10 @@ std::optional<DataHolder> SaveSystem::Load(engine::Runtime& runtime, std::string
         prefs.SetInt(key, 1);
     }
     const auto type = std::filesystem::symlink_status(path, ec).type();
-    if (type == std::filesystem::file_type::not_found) saveFromOwner();
+    if (type == std::filesystem::file_type::not_found) {
+        saveFromOwner();
+        writer.Wait(path);
+    }
     try {
         return DataHolder::Deserialize(engine::AtomicFile::Read(path, engine::kNrbfMaxStreamBytes));
     } catch (const std::exception& e) {

@@ -6,9 +6,10 @@
 // before it is read. Writes are atomic, so a crash mid-save keeps the previous file.
 //
 // The owner passed in is the manager itself (any component with the manager's field names); the
-// data directory and the preference store are reached through its runtime. Saves return false
-// and loads return no record on failure, after logging why: the manager then keeps the values it
-// has for this run, and its next save replaces the damaged file.
+// data directory and the preference store are reached through its runtime. Saves go through the
+// runtime's FileWriter: a save returns false when it failed before returning (with the worker, a
+// failure is logged when the write is done); loads return no record on failure, after logging why:
+// the manager then keeps the values it has for this run, and its next save replaces the damaged file.
 
 #include <filesystem>
 #include <functional>
