@@ -129,7 +129,11 @@ void PhysicsWorld::WriteBack() {
             rb->writtenScale_ = ps * t.localScale();
         } else {
             t.SetPositionAndRotation(p, q);
-            rb->writtenScale_ = t.lossyScale();
+            // What lossyScale() gives, without keeping the body's own world values: a body that
+            // nothing reads between steps stays marked, so the next write stops at it instead of
+            // visiting everything below it again.
+            Transform* parent = t.parent();
+            rb->writtenScale_ = parent ? parent->lossyScale() * t.localScale() : t.localScale();
         }
         rb->syncedPosition_ = p;
         rb->syncedRotation_ = q;
