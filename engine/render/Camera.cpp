@@ -106,6 +106,10 @@ void Camera::OnEnable() {
     }
 }
 
+void Camera::OnDisable() {
+    if (auto* rs = runtime().findSystem<RenderSystem>()) rs->SomethingWentOff();
+}
+
 void Camera::Fields(FieldVisitor& v) {
     Component::Fields(v);
     VISIT(v, fieldOfView);

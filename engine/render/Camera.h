@@ -51,6 +51,7 @@ public:
     Ray ViewportPointToRay(const Vector3& viewport) const;
 
     void OnEnable() override;
+    void OnDisable() override;
     void Fields(FieldVisitor& v) override;
 
 private:

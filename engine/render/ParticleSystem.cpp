@@ -243,6 +243,7 @@ void ParticleSystem::OnDisable() {
     emitting_ = false;
     stopActionPending_ = false;
     particles_.clear();
+    if (auto* rs = runtime().findSystem<RenderSystem>()) rs->SomethingWentOff();
 }
 
 void ParticleSystem::Fields(FieldVisitor& v) {

@@ -61,7 +61,10 @@ void RenderSystem::Register(ParticleSystem& particles) { particleSystems_.emplac
 
 void RenderSystem::Compact() {
     // Entries leave the lists once their component is gone or switched off; it registers again
-    // when it is enabled.
+    // when it is enabled. Going off (destruction too) always passes through OnDisable, so the
+    // lists are read only after something did.
+    if (!listsStale_) return;
+    listsStale_ = false;
     auto sweep = [](auto& list) {
         std::erase_if(list, [](auto& ref) {
             auto* c = ref.get();
@@ -198,6 +201,8 @@ void RenderSystem::Render() {
     backend_->DrawFrame(frame_);
     ++framesDrawn_;
 }
+
+void RenderSystem::SceneUnloading(Scene&) { listsStale_ = true; }
 
 void RenderSystem::Shutdown() { backend_ = std::make_unique<NullRenderBackend>(); }
 

@@ -67,7 +67,11 @@ public:
 
     void Animate(float dt) override;
     void Render() override;
+    void SceneUnloading(Scene& scene) override;
     void Shutdown() override;
+
+    // Called by the components when they are switched off: the lists are swept before their next use.
+    void SomethingWentOff() { listsStale_ = true; }
 
 private:
     void Fill(RenderFrame& frame);
@@ -86,6 +90,7 @@ private:
     std::vector<Provider> providers_;
     OverlayId nextProvider_ = 1;
     bool discardingOverlay_ = false;
+    bool listsStale_ = false;  // something registered went off since the last sweep
     bool drawing_ = true;
     RenderFrame frame_;  // the frame drawn last; reused so its lists keep their capacity
     DrawList2D discarded_;  // what providers fill in frames nobody sees

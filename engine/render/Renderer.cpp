@@ -62,6 +62,10 @@ void Renderer::OnEnable() {
     }
 }
 
+void Renderer::OnDisable() {
+    if (auto* rs = runtime().findSystem<RenderSystem>()) rs->SomethingWentOff();
+}
+
 void Renderer::Fields(FieldVisitor& v) {
     Component::Fields(v);
     Visit(v, "sharedMaterials", slots_);

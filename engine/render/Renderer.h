@@ -45,6 +45,7 @@ public:
     float fade = 1;
 
     void OnEnable() override;
+    void OnDisable() override;
     void Fields(FieldVisitor& v) override;
 
 private:

@@ -57,6 +57,46 @@ TEST(RenderSystem, DrawsOnlyActiveEnabledRenderersOnTheCameraLayers) {
     EXPECT_TRUE(frame.meshes.empty());
 }
 
+// Renderers switched off leave the draw list and come back after the others when switched on
+// again, however they went off (disabled, their object or a parent switched off, destroyed) and
+// whether the frames between were drawn or not; a destroyed one is gone for good.
+TEST(RenderSystem, RenderersSwitchedOffAndOnAgainAreDrawnAfterTheOthers) {
+    rendertest::RenderScene s;
+    s.MainCamera();
+    s.materials().Define("Grey");
+    auto& parent = s.Make("Parent", {0, 0, 0});
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(&s.Box("Box" + std::to_string(i), {float(i), 0, 0}, "Grey"));
+    boxes[3]->transform().SetParent(&parent.transform(), true);
+    auto order = [&] {
+        std::vector<float> xs;
+        for (auto& m : s.render().BuildFrame().meshes) xs.push_back(m.world[3].x);
+        return xs;
+    };
+    s.runtime.Tick();
+    EXPECT_EQ(order(), (std::vector<float>{0, 1, 2, 3, 4}));
+
+    boxes[1]->SetEnabled(false);
+    s.runtime.Tick();
+    s.runtime.Tick();  // frames nobody draws
+    boxes[1]->SetEnabled(true);
+    EXPECT_EQ(order(), (std::vector<float>{0, 2, 3, 4, 1}));
+
+    parent.SetActive(false);
+    boxes[0]->gameObject().SetActive(false);
+    s.runtime.Tick();
+    EXPECT_EQ(order(), (std::vector<float>{2, 4, 1}));
+    boxes[0]->gameObject().SetActive(true);
+    parent.SetActive(true);
+    EXPECT_EQ(order(), (std::vector<float>{2, 4, 1, 0, 3}));
+
+    s.scene().Destroy(boxes[2]->gameObject());
+    s.runtime.Tick();
+    EXPECT_EQ(order(), (std::vector<float>{4, 1, 0, 3}));
+    s.runtime.Tick();
+    EXPECT_EQ(order(), (std::vector<float>{4, 1, 0, 3}));
+}
+
 TEST(RenderSystem, OverlayProvidersFillTheListInOrderUntilRemoved) {
     rendertest::RenderScene s;
     std::vector<int> calls;
