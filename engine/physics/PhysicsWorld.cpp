@@ -20,7 +20,7 @@ using bt::FromBt;
 using bt::ToBt;
 using namespace physics_world;
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : System(runtime, SystemOrder::Physics), bt_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : System(runtime, SystemOrder::Physics), bt_(std::make_unique<Bullet>(groupCollides_)) {
     layerMasks_.fill(kAllLayers);
     bt_->world.setGravity(btVector3(0, -9.81f, 0));
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -53,6 +53,29 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     bt_->world.setGravity(ToBt(g));
     for (Rigidbody* rb : bodies_)
         if (rb->body_ && rb->useGravity_ && !rb->isKinematic_) rb->body_->setGravity(ToBt(g));
+}
+
+// ---- body groups -------------------------------------------------------------------------
+
+int PhysicsWorld::NewBodyGroup() {
+    groupCollides_.push_back(true);
+    return static_cast<int>(groupCollides_.size() - 1);
+}
+
+bool PhysicsWorld::groupCollides(int group) const {
+    return group <= 0 || static_cast<size_t>(group) >= groupCollides_.size() || groupCollides_[group];
+}
+
+void PhysicsWorld::SetGroupCollision(int group, bool collides) {
+    if (group <= 0 || static_cast<size_t>(group) >= groupCollides_.size() || groupCollides_[group] == collides) return;
+    groupCollides_[group] = collides;
+    if (collides) return;
+    // Contacts already found inside the group would still push its bodies apart.
+    btCollisionDispatcher& d = bt_->dispatcher;
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        if (m->getBody0()->getUserIndex2() == group && m->getBody1()->getUserIndex2() == group) m->clearManifold();
+    }
 }
 
 // ---- layers ------------------------------------------------------------------------------

@@ -49,6 +49,12 @@ public:
     Vector3 gravity() const;
     void SetGravity(const Vector3& g);
 
+    // Body groups: bodies given the same group (Rigidbody::SetBodyGroup) can be kept from
+    // colliding with each other, as a ragdoll that follows its animation is.
+    int NewBodyGroup();
+    void SetGroupCollision(int group, bool collides);
+    bool groupCollides(int group) const;
+
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     uint32_t GetLayerCollisionMask(int layer) const;
@@ -98,6 +104,7 @@ public:
 
 private:
     struct Bullet;
+    std::vector<bool> groupCollides_{true};  // by group; group 0 is "no group"
     struct PairKey {
         uint64_t a, b;
         bool operator==(const PairKey&) const = default;

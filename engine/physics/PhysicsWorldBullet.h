@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -67,10 +68,28 @@ struct LayerFilter : btOverlapFilterCallback {
     }
 };
 
+// Bodies of one group (btCollisionObject::userIndex2, 0 for none) skip the contact checks between
+// each other while their group's own collisions are off; the broadphase keeps their pairs, so
+// switching them on again takes effect at the next step.
+struct GroupDispatcher : btCollisionDispatcher {
+    explicit GroupDispatcher(btCollisionConfiguration* config, const std::vector<bool>& groupCollides)
+        : btCollisionDispatcher(config), groupCollides_(groupCollides) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        const int g = a->getUserIndex2();
+        if (g > 0 && g == b->getUserIndex2() && static_cast<size_t>(g) < groupCollides_.size() && !groupCollides_[g])
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+
+private:
+    const std::vector<bool>& groupCollides_;
+};
+
 struct PhysicsWorld::Bullet {
+    explicit Bullet(const std::vector<bool>& groupCollides) : dispatcher(&config, groupCollides) {}
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    GroupDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

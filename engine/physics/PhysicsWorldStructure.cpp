@@ -115,6 +115,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
         rb.body_ = std::make_unique<btRigidBody>(info);
         rb.body_->setUserPointer(&rb);
         rb.body_->setUserIndex(kBodyTag);
+        rb.body_->setUserIndex2(rb.bodyGroup_);
         rb.body_->setLinearVelocity(ToBt(rb.pendingVelocity_));
         rb.body_->setAngularVelocity(ToBt(rb.pendingAngularVelocity_));
     } else {

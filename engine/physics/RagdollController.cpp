@@ -12,7 +12,10 @@
 
 namespace engine {
 
-void RagdollController::SetPinWeight(float w) { pinWeight_ = Mathf::Clamp01(w); }
+void RagdollController::SetPinWeight(float w) {
+    pinWeight_ = Mathf::Clamp01(w);
+    ApplySelfCollision();
+}
 
 void RagdollController::Fields(FieldVisitor& v) {
     Component::Fields(v);
@@ -45,6 +48,25 @@ void RagdollController::Awake() {
     for (const auto& b : bones) ownSleep_.push_back(b ? OwnSleep{b->sleepThreshold(), b->sleepBySurfaceSpeed()} : OwnSleep{});
     awake_ = true;
     if (state_ == State::Dead) ApplySleepThresholds();
+    auto& world = runtime().system<PhysicsWorld>();
+    bodyGroup_ = world.NewBodyGroup();
+    for (const auto& b : bones)
+        if (b) b->SetBodyGroup(bodyGroup_);
+    ApplySelfCollision();
+}
+
+void RagdollController::OnEnable() { ApplySelfCollision(); }
+
+void RagdollController::OnDisable() { ApplySelfCollision(); }
+
+void RagdollController::OnDestroy() {
+    if (bodyGroup_) runtime().system<PhysicsWorld>().SetGroupCollision(bodyGroup_, true);
+}
+
+void RagdollController::ApplySelfCollision() {
+    if (!bodyGroup_) return;
+    const bool follows = state_ == State::Alive && pinWeight_ > 0 && isActiveAndEnabled();
+    runtime().system<PhysicsWorld>().SetGroupCollision(bodyGroup_, !follows);
 }
 
 void RagdollController::SetState(State s) {
@@ -52,6 +74,7 @@ void RagdollController::SetState(State s) {
     state_ = s;
     restCheck_.clear();
     if (awake_) ApplySleepThresholds();
+    ApplySelfCollision();
 }
 
 void RagdollController::ApplySleepThresholds() {

@@ -4,7 +4,9 @@
 // pinWeight (1 follows the pose exactly, 0 leaves the bone free). Dead: no drive, the body is
 // limp under gravity, and its bones fall asleep once they have all come to rest (below
 // limpSleepThreshold, by surface speed, or all together once they have stayed still for restTime);
-// alive they keep their own sleep settings. The state can be switched at any time.
+// alive they keep their own sleep settings. While it follows its pose, its own bones do not
+// collide with each other: the pose keeps them apart, and the checks cost a third of the
+// contact work of a fight. The state can be switched at any time.
 //
 // The target pose of bone i is targets[i] (for example an animated copy of the skeleton); with
 // no target it is the bone's rest pose captured at Awake, relative to this object (relative to
@@ -58,6 +60,9 @@ public:
     bool TargetPose(size_t i, Vector3& position, Quaternion& rotation) const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
     void Fields(FieldVisitor& v) override;
     void Methods(MethodList& m) override;
@@ -67,6 +72,7 @@ private:
     const Transform* ReferenceFrame() const;
     void ApplySleepThresholds();
     void RestWhenStill(float dt);
+    void ApplySelfCollision();
 
     State state_ = State::Alive;
     float pinWeight_ = 1;
@@ -81,6 +87,7 @@ private:
     };
     std::vector<OwnSleep> ownSleep_;  // each bone's own settings, kept while alive
     bool awake_ = false;                      // Awake has run: the bones are known
+    int bodyGroup_ = 0;                       // the bones' group in the physics world
     std::vector<Pose> restCheck_;             // limp: each bone's pose when the stillness check began
     float stillFor_ = 0;                      // limp: seconds every bone has stayed near restCheck_
 };

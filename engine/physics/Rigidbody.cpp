@@ -199,6 +199,11 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     hasMoveRotation_ = true;
 }
 
+void Rigidbody::SetBodyGroup(int group) {
+    bodyGroup_ = std::max(group, 0);
+    if (body_) body_->setUserIndex2(bodyGroup_);
+}
+
 bool Rigidbody::IsSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::Sleep() {

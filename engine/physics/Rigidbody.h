@@ -85,6 +85,11 @@ public:
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& q);
 
+    // Bodies of one group (PhysicsWorld::NewBodyGroup) stop colliding with each other while the
+    // world has that group's collisions off. 0: no group.
+    int bodyGroup() const { return bodyGroup_; }
+    void SetBodyGroup(int group);
+
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
@@ -110,6 +115,7 @@ private:
     int constraints_ = FreezeNone;
     float sleepThreshold_ = 0.1f;
     bool sleepBySurfaceSpeed_ = false;
+    int bodyGroup_ = 0;
 
     // Owned by the component, registered with the world while enabled.
     std::unique_ptr<btRigidBody> body_;

@@ -172,6 +172,44 @@ TEST_F(PhysicsWorldTest, IgnoredLayerPairsDoNotCollide) {
     }
 }
 
+// Two balls made overlapping, without gravity: colliding, they are pushed apart.
+TEST_F(PhysicsWorldTest, BodiesOfAGroupWithItsCollisionsOffPassThroughEachOther) {
+    struct Case {
+        const char* name;
+        bool bothInGroup;
+        bool collides;
+        int stepsBeforeOff;  // collisions on for this many steps first, then as given
+        bool pushedApart;
+    };
+    for (Case c : {Case{"group colliding", true, true, 0, true}, Case{"group not colliding", true, false, 0, false},
+                   Case{"one outside the group", false, false, 0, true},
+                   Case{"switched off after touching", true, false, 1, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.name);
+        engine::Runtime rt;
+        auto& w = rt.system<PhysicsWorld>();
+        auto& s = rt.activeScene();
+        auto ball = [&](float x) -> engine::Rigidbody& {
+            GameObject& go = s.CreateGameObject("Ball");
+            go.transform().SetPosition({x, 0, 0});
+            go.AddComponent<engine::SphereCollider>().SetRadius(0.5f);
+            auto& rb = go.AddComponent<engine::Rigidbody>();
+            rb.SetUseGravity(false);
+            return rb;
+        };
+        engine::Rigidbody& a = ball(0);
+        engine::Rigidbody& b = ball(0.6f);
+        const int group = w.NewBodyGroup();
+        a.SetBodyGroup(group);
+        if (c.bothInGroup) b.SetBodyGroup(group);
+        for (int i = 0; i < c.stepsBeforeOff; ++i) w.FixedStep(0.02f);
+        w.SetGroupCollision(group, c.collides);
+        EXPECT_EQ(w.groupCollides(group), c.collides);
+        const float start = b.position().x - a.position().x;
+        for (int i = 0; i < 30; ++i) w.FixedStep(0.02f);
+        EXPECT_EQ(b.position().x - a.position().x > start + 0.05f, c.pushedApart);
+    }
+}
+
 class QueryTest : public PhysicsTest {
 protected:
     void SetUp() override {

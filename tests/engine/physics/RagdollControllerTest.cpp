@@ -122,6 +122,27 @@ TEST_F(RagdollControllerTest, LimpBodySleepsOnceSettledWhereItLiesAndAliveItStan
     EXPECT_NEAR(r.head().position().y, 0.9f + 0.3f + 0.35f, 0.05f) << "it stands up from sleep";
 }
 
+// A body that follows its pose keeps its own bones apart; limp, free or switched off, its bones
+// collide with each other again.
+TEST_F(RagdollControllerTest, OwnBonesCollideOnlyWhenNotFollowingThePose) {
+    Ragdoll r = Ragdoll::Build(scene(), {0, 0, 0});
+    Run(0.1f);
+    const int group = r.bones[0]->bodyGroup();
+    ASSERT_GT(group, 0);
+    for (auto* b : r.bones) EXPECT_EQ(b->bodyGroup(), group);
+    EXPECT_FALSE(world().groupCollides(group)) << "alive";
+    r.controller->SetDead();
+    EXPECT_TRUE(world().groupCollides(group)) << "dead";
+    r.controller->SetAlive();
+    r.controller->SetPinWeight(0);
+    EXPECT_TRUE(world().groupCollides(group)) << "pin weight 0";
+    r.controller->SetPinWeight(1);
+    r.controller->SetEnabled(false);
+    EXPECT_TRUE(world().groupCollides(group)) << "controller off";
+    r.controller->SetEnabled(true);
+    EXPECT_FALSE(world().groupCollides(group)) << "alive again";
+}
+
 // Bullet sleeps a bone only once it has stayed slow for two seconds, which a limp body whose
 // hand keeps trembling never does. Kept in place, the body is put to sleep as a whole; moving,
 // it stays awake.
