@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/anim/FieldWriter.h"
 #include "engine/core/GameObject.h"
@@ -75,7 +76,13 @@ void ClipBinding::SampleTransforms(float t, PoseBuffer& pose) const {
             s.sample.mask |= PoseBuffer::kPosition;
         }
         if (!c.rotation.empty()) {
-            Quaternion q = Quat::Euler(Sample3(c.rotation, t));
+            const Vector3 angles = Sample3(c.rotation, t);
+            if (!b.turned || std::memcmp(&angles, &b.angles, sizeof angles) != 0) {
+                b.angles = angles;
+                b.rotation = Quat::Euler(angles);
+                b.turned = true;
+            }
+            const Quaternion& q = b.rotation;
             s.sample.rotation = relative ? s.rest.rotation * q : q;
             s.sample.mask |= PoseBuffer::kRotation;
         }

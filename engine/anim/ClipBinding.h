@@ -42,6 +42,11 @@ private:
     struct BoundTransform {
         int slot;
         const AnimationClip::TransformCurves* curves;
+        // The angles turned into a rotation last: a channel that holds still (half of them in
+        // play) is not worked out again.
+        mutable bool turned = false;
+        mutable Vector3 angles{0, 0, 0};
+        mutable Quaternion rotation{1, 0, 0, 0};
     };
     struct BoundProperty {
         Ref<GameObject> target;
