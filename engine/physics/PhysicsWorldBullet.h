@@ -13,6 +13,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SimdConstraintSolver.h"
 
 namespace engine::physics_world {
 
@@ -91,7 +92,7 @@ struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     GroupDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    SimdConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 

@@ -1,0 +1,120 @@
+#include "engine/physics/SimdConstraintSolver.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+#if defined(__SSE2__)
+namespace {
+
+// btVector3 is 16-byte aligned; only x, y and z take part, w is left as it was.
+inline __m128 Load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+inline void Store(btVector3& v, __m128 x) { _mm_storeu_ps(v.m_floats, x); }
+inline __m128 Xyz() { return _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)); }
+
+inline float SumXyz(__m128 v) {
+    v = _mm_and_ps(v, Xyz());
+    __m128 shuf = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+    __m128 sums = _mm_add_ps(v, shuf);
+    shuf = _mm_movehl_ps(shuf, sums);
+    return _mm_cvtss_f32(_mm_add_ss(sums, shuf));
+}
+
+// The change of the row's relative velocity since the start of the step.
+inline float DeltaVelocity(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
+    __m128 v = _mm_mul_ps(Load(c.m_contactNormal1), Load(a.m_deltaLinearVelocity));
+    v = _mm_add_ps(v, _mm_mul_ps(Load(c.m_relpos1CrossNormal), Load(a.m_deltaAngularVelocity)));
+    v = _mm_add_ps(v, _mm_mul_ps(Load(c.m_contactNormal2), Load(b.m_deltaLinearVelocity)));
+    v = _mm_add_ps(v, _mm_mul_ps(Load(c.m_relpos2CrossNormal), Load(b.m_deltaAngularVelocity)));
+    return SumXyz(v);
+}
+
+// As Bullet's own rows: the fixed body the solver stands in for static ones takes nothing.
+inline void Apply(btSolverBody& body, const btVector3& normal, const btVector3& angular, float impulse) {
+    if (!body.m_originalBody) return;
+    const __m128 i = _mm_and_ps(_mm_set1_ps(impulse), Xyz());
+    btVector3& lin = body.m_deltaLinearVelocity;
+    btVector3& ang = body.m_deltaAngularVelocity;
+    const __m128 linStep =
+        _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(Load(normal), Load(body.m_invMass)), i), Load(body.m_linearFactor));
+    const __m128 angStep = _mm_mul_ps(Load(angular), _mm_mul_ps(i, Load(body.m_angularFactor)));
+    Store(lin, _mm_add_ps(Load(lin), linStep));
+    Store(ang, _mm_add_ps(Load(ang), angStep));
+}
+
+inline btScalar Finish(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, float delta) {
+    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta);
+    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta);
+    return delta * (1.0f / c.m_jacDiagABInv);
+}
+
+}  // namespace
+
+bool SimdConstraintSolver::available() { return true; }
+
+btScalar SimdConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    const float applied = c.m_appliedImpulse;
+    float delta = c.m_rhs - applied * c.m_cfm - DeltaVelocity(a, b, c) * c.m_jacDiagABInv;
+    const float sum = applied + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - applied;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (sum > c.m_upperLimit) {
+        delta = c.m_upperLimit - applied;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    return Finish(a, b, c, delta);
+}
+
+btScalar SimdConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    const float applied = c.m_appliedImpulse;
+    float delta = c.m_rhs - applied * c.m_cfm - DeltaVelocity(a, b, c) * c.m_jacDiagABInv;
+    const float sum = applied + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - applied;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    return Finish(a, b, c, delta);
+}
+
+btScalar SimdConstraintSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                            btPersistentManifold** manifolds, int numManifolds,
+                                                            btTypedConstraint** constraints, int numConstraints,
+                                                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    // The base class picks its own rows whenever the solver mode changes: ours go in after it.
+    btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    m_resolveSingleConstraintRowGeneric = &SolveRow;
+    m_resolveSingleConstraintRowLowerLimit = &SolveRowLowerLimit;
+    return r;
+}
+
+#else
+
+bool SimdConstraintSolver::available() { return false; }
+
+btScalar SimdConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return btSequentialImpulseConstraintSolver().getScalarConstraintRowSolverGeneric()(a, b, c);
+}
+
+btScalar SimdConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return btSequentialImpulseConstraintSolver().getScalarConstraintRowSolverLowerLimit()(a, b, c);
+}
+
+btScalar SimdConstraintSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                                            btPersistentManifold** manifolds, int numManifolds,
+                                                            btTypedConstraint** constraints, int numConstraints,
+                                                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+}
+
+#endif
+
+}  // namespace engine
