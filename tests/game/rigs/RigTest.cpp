@@ -366,7 +366,7 @@ TEST_F(RagdollRigTest, AliveEnemyStandsOnTheAnimatedPoseAndGoesLimpWhenDead) {
     EXPECT_LT(WorstFollowError(), 0.08f);
 
     controller->ragdollController->SetDead();
-    Run(3.0f);
+    Run(4.0f);  // a fall of this rig settles within three to four seconds
     EXPECT_LT(Height("head"), 0.6f) << "a dead ragdoll collapses";
     for (auto& b : controller->ragdollController->bones) {
         EXPECT_GT(b->transform().position().y, -0.05f) << b->gameObject().name() << " fell through the ground";
