@@ -95,6 +95,7 @@ struct OursScene {
             }
             auto& controller = root.AddComponent<RagdollController>();
             controller.limpSleepThreshold = 0;
+            controller.restTime = 0;  // the limp ones keep moving too
             if (!standing) controller.SetDead();
         }
         // Let the limp ones fall and settle.
