@@ -50,18 +50,17 @@ inline btScalar Finish(btSolverBody& a, btSolverBody& b, const btSolverConstrain
     return delta * (1.0f / c.m_jacDiagABInv);
 }
 
-}  // namespace
-
-bool SimdConstraintSolver::available() { return true; }
-
-btScalar SimdConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// One row: the impulse that cancels the row's velocity error, kept within its limits (contacts
+// only push, so they have no upper one).
+template <bool kUpperLimit>
+inline btScalar Solve(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     const float applied = c.m_appliedImpulse;
     float delta = c.m_rhs - applied * c.m_cfm - DeltaVelocity(a, b, c) * c.m_jacDiagABInv;
     const float sum = applied + delta;
     if (sum < c.m_lowerLimit) {
         delta = c.m_lowerLimit - applied;
         c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
+    } else if (kUpperLimit && sum > c.m_upperLimit) {
         delta = c.m_upperLimit - applied;
         c.m_appliedImpulse = c.m_upperLimit;
     } else {
@@ -70,17 +69,16 @@ btScalar SimdConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const 
     return Finish(a, b, c, delta);
 }
 
+}  // namespace
+
+bool SimdConstraintSolver::available() { return true; }
+
+btScalar SimdConstraintSolver::SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return Solve<true>(a, b, c);
+}
+
 btScalar SimdConstraintSolver::SolveRowLowerLimit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    const float applied = c.m_appliedImpulse;
-    float delta = c.m_rhs - applied * c.m_cfm - DeltaVelocity(a, b, c) * c.m_jacDiagABInv;
-    const float sum = applied + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - applied;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
-    return Finish(a, b, c, delta);
+    return Solve<false>(a, b, c);
 }
 
 btScalar SimdConstraintSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,

@@ -15,19 +15,8 @@
 using engine::FileWriter;
 using engine::Runtime;
 using platformtest::Slurp;
+using platformtest::MakeRuntime;
 using platformtest::TempDir;
-
-namespace {
-
-std::unique_ptr<Runtime> MakeRuntime(const std::filesystem::path& dir) {
-    engine::RuntimeOptions options;
-    options.dataDirectory = dir;
-    auto runtime = std::make_unique<Runtime>(options);
-    runtime->log().SetEchoLevel(engine::Log::Level::Silent);
-    return runtime;
-}
-
-}  // namespace
 
 // With and without the worker: files end up holding the last data written to them, a last good
 // copy follows only a stored file, failures come back to their own callback on the caller's

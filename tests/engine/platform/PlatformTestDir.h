@@ -1,13 +1,16 @@
 #pragma once
-// A fresh temp directory per test, removed afterwards.
+// A fresh temp directory per test, removed afterwards, and a quiet runtime that stores its data there.
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "engine/core/Runtime.h"
 
 namespace platformtest {
 
@@ -46,6 +49,14 @@ inline int FileCount(const std::filesystem::path& dir) {
     int n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
     return n;
+}
+
+inline std::unique_ptr<engine::Runtime> MakeRuntime(const std::filesystem::path& dir) {
+    engine::RuntimeOptions options;
+    options.dataDirectory = dir;
+    auto runtime = std::make_unique<engine::Runtime>(options);
+    runtime->log().SetEchoLevel(engine::Log::Level::Silent);
+    return runtime;
 }
 
 }  // namespace platformtest

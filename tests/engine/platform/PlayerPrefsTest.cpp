@@ -15,19 +15,8 @@
 
 using engine::PlayerPrefs;
 using engine::Runtime;
+using platformtest::MakeRuntime;
 using platformtest::TempDir;
-
-namespace {
-
-std::unique_ptr<Runtime> MakeRuntime(const std::filesystem::path& dir) {
-    engine::RuntimeOptions options;
-    options.dataDirectory = dir;
-    auto runtime = std::make_unique<Runtime>(options);
-    runtime->log().SetEchoLevel(engine::Log::Level::Silent);
-    return runtime;
-}
-
-}  // namespace
 
 TEST(PlayerPrefs, ValuesSurviveARestartInTheDocumentedFormat) {
     TempDir dir;
