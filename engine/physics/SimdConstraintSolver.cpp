@@ -93,6 +93,69 @@ btScalar SimdConstraintSolver::solveGroupCacheFriendlySetup(btCollisionObject** 
     return r;
 }
 
+btScalar SimdConstraintSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                                    btPersistentManifold** manifolds, int numManifolds,
+                                                    btTypedConstraint** constraints, int numConstraints,
+                                                    const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    // Only the plain order is done here, in the same order and with the same sums as Bullet's pass.
+    if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS))
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(
+            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+
+    btScalar residual = 0.0f;
+    auto track = [&residual](btScalar r) { residual = btMax(residual, r * r); };
+    btSolverBody* pool = m_tmpSolverBodyPool.size() ? &m_tmpSolverBodyPool[0] : nullptr;
+
+    const int joints = m_tmpSolverNonContactConstraintPool.size();
+    for (int j = 0; j < joints; ++j) {
+        const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration < row.m_overrideNumSolverIterations)
+            track(Solve<true>(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row));
+    }
+    if (iteration >= info.m_numIterations) return residual;
+
+    for (int j = 0; j < numConstraints; ++j) {
+        btTypedConstraint& c = *constraints[j];
+        if (!c.isEnabled()) continue;
+        const int a = getOrInitSolverBody(c.getRigidBodyA(), info.m_timeStep);
+        const int b = getOrInitSolverBody(c.getRigidBodyB(), info.m_timeStep);
+        pool = &m_tmpSolverBodyPool[0];  // a new solver body may have moved the pool
+        c.solveConstraintObsolete(pool[a], pool[b], info.m_timeStep);
+    }
+
+    const int contacts = m_tmpSolverContactConstraintPool.size();
+    for (int j = 0; j < contacts; ++j) {
+        const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+        track(Solve<false>(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row));
+    }
+
+    // Friction may push no harder than its contact did in this pass.
+    const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    for (int j = 0; j < frictions; ++j) {
+        btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+        const btScalar total = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            row.m_lowerLimit = -(row.m_friction * total);
+            row.m_upperLimit = row.m_friction * total;
+            track(Solve<true>(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row));
+        }
+    }
+
+    const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
+    for (int j = 0; j < rolling; ++j) {
+        btSolverConstraint& row = m_tmpSolverContactRollingFrictionConstraintPool[j];
+        const btScalar total = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            btScalar magnitude = row.m_friction * total;
+            if (magnitude > row.m_friction) magnitude = row.m_friction;
+            row.m_lowerLimit = -magnitude;
+            row.m_upperLimit = magnitude;
+            track(Solve<true>(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row));
+        }
+    }
+    return residual;
+}
+
 #else
 
 bool SimdConstraintSolver::available() { return false; }
@@ -111,6 +174,14 @@ btScalar SimdConstraintSolver::solveGroupCacheFriendlySetup(btCollisionObject** 
                                                             const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+}
+
+btScalar SimdConstraintSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                                    btPersistentManifold** manifolds, int numManifolds,
+                                                    btTypedConstraint** constraints, int numConstraints,
+                                                    const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
 }
 
 #endif
