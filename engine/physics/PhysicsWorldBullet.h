@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/OneChildCompoundAlgorithm.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SimdConstraintSolver.h"
 
@@ -91,6 +92,7 @@ struct PhysicsWorld::Bullet {
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
     GroupDispatcher dispatcher;
+    OneChildCompoundAlgorithm::Registration oneChildCompounds{dispatcher, config};
     btDbvtBroadphase broadphase;
     SimdConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -1,0 +1,70 @@
+#pragma once
+// OneChildCompoundAlgorithm: contacts of a compound shape with exactly one child (a collider with a
+// centre offset, so nearly every bone) against anything else. It runs the child's own algorithm at the
+// child's world pose and keeps what Bullet's compound algorithms do for one child step for step: the
+// bounds tests before and after, when the child algorithm and its manifold are made and freed, the
+// manifold refresh, the child's identifiers and the order of the bodies. It only leaves out their
+// child arrays, pair cache and, for two such compounds, the compound layer in between, so a seeded
+// run gives the same contacts in the same order. Compounds that are not of that kind, or that
+// change into another kind, go to Bullet's own algorithms.
+
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+namespace engine {
+
+class OneChildCompoundAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    // Which side of the pair is the compound; Both: two compounds, the first handled here.
+    enum class Kind : unsigned char { First, Second, Both };
+
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        CreateFunc(Kind kind, btCollisionAlgorithmCreateFunc* fallback) : kind(kind), fallback(fallback) {}
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override;
+        Kind kind;
+        btCollisionAlgorithmCreateFunc* fallback;  // Bullet's algorithm for the other compounds
+    };
+
+    // Puts the algorithm in the dispatcher's contact table for every pair with a compound, in front of
+    // the configuration's own; keep it alive as long as the dispatcher makes algorithms.
+    class Registration {
+    public:
+        Registration(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
+
+    private:
+        std::vector<std::unique_ptr<CreateFunc>> funcs_;
+    };
+
+    // True for a compound this algorithm takes: one child, no child tree, the child not a compound.
+    static bool Handles(const btCollisionShape* shape);
+
+    OneChildCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                              const btCollisionObjectWrapper* body1, Kind kind, btCollisionAlgorithmCreateFunc* fallback);
+    ~OneChildCompoundAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1, const btDispatcherInfo& info,
+                                   btManifoldResult* result) override;
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+private:
+    void MakeChildAlgorithm(const btCollisionObjectWrapper* compound, const btCollisionObjectWrapper* other);
+    void FreeChildAlgorithm();
+    void RefreshChildManifolds(btManifoldResult* result);
+
+    btCollisionAlgorithm* child_ = nullptr;
+    btCollisionAlgorithm* general_ = nullptr;  // Bullet's, once the compound is no longer one child
+    btPersistentManifold* sharedManifold_;
+    btCollisionAlgorithmCreateFunc* fallback_;
+    int revision_;
+    Kind kind_;
+};
+
+}  // namespace engine
