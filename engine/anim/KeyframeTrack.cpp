@@ -13,6 +13,12 @@ void KeyframeTrack::AddKey(float time, const float* values) {
         throw std::invalid_argument("keys out of time order");
     times_.push_back(time);
     values_.insert(values_.end(), values, values + dimensions_);
+    // The new key gives the one before it its second neighbour.
+    tangents_.resize(values_.size(), 0.0f);
+    if (times_.size() >= 3) {
+        const size_t key = times_.size() - 2;
+        for (int d = 0; d < dimensions_; ++d) tangents_[key * dimensions_ + d] = Tangent(key, d);
+    }
 }
 
 // Slope through the neighbours (flat at the end keys), as for an auto-smoothed curve.
@@ -41,23 +47,25 @@ void KeyframeTrack::Evaluate(float time, float* out) const {
     size_t lo = hi - 1;
     const float* a = ValuesAt(lo);
     const float* b = ValuesAt(hi);
+    const float* ta = &tangents_[lo * dimensions_];
+    const float* tb = &tangents_[hi * dimensions_];
     float span = times_[hi] - times_[lo];
     float u = span > 0.0f ? (time - times_[lo]) / span : 1.0f;
-    for (int d = 0; d < dimensions_; ++d) {
-        switch (mode_) {
-            case Interpolation::Step:
-                out[d] = a[d];
-                break;
-            case Interpolation::Linear:
-                out[d] = a[d] + (b[d] - a[d]) * u;
-                break;
-            case Interpolation::Smooth: {
-                float u2 = u * u, u3 = u2 * u;
-                float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u;
-                float h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
-                out[d] = h00 * a[d] + h10 * span * Tangent(lo, d) + h01 * b[d] + h11 * span * Tangent(hi, d);
-                break;
-            }
+    switch (mode_) {
+        case Interpolation::Step:
+            std::copy_n(a, dimensions_, out);
+            break;
+        case Interpolation::Linear:
+            for (int d = 0; d < dimensions_; ++d) out[d] = a[d] + (b[d] - a[d]) * u;
+            break;
+        case Interpolation::Smooth: {
+            // The basis is the same for every dimension: worked out once.
+            const float u2 = u * u, u3 = u2 * u;
+            const float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u;
+            const float h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+            const float s10 = h10 * span, s11 = h11 * span;
+            for (int d = 0; d < dimensions_; ++d) out[d] = h00 * a[d] + s10 * ta[d] + h01 * b[d] + s11 * tb[d];
+            break;
         }
     }
 }

@@ -33,6 +33,8 @@ private:
     Interpolation mode_;
     std::vector<float> times_;
     std::vector<float> values_;  // dimensions_ numbers per key
+    // Smooth slopes, worked out as keys come in: sampling runs every frame for every bone.
+    std::vector<float> tangents_;
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,35 @@ TEST(KeyframeTrack, InterpolationModesMeetEveryKeyAndClampAtTheEnds) {
         t.Evaluate(0.5f, &out);
         float expected = mode == Interp::Step ? 0 : 5;  // smooth is symmetric here too
         EXPECT_NEAR(out, expected, 1e-4) << int(mode);
+    }
+}
+
+// Smooth keys take the slope through their two neighbours (flat at the ends). Each key added
+// gives the one before it a neighbour, so the curve is checked after every addition.
+TEST(KeyframeTrack, SmoothSlopesFollowEachKeyAsItIsAdded) {
+    const std::vector<std::pair<float, std::array<float, 3>>> keys = {
+        {0.0f, {0, 5, -1}}, {0.5f, {2, 1, 4}}, {0.75f, {-3, 0, 2}}, {2.0f, {1, 1, 1}}, {2.5f, {6, -2, 0}}};
+    KeyframeTrack t(3, KeyframeTrack::Interpolation::Smooth);
+    for (size_t n = 0; n < keys.size(); ++n) {
+        t.AddKey(keys[n].first, keys[n].second.data());
+        auto slope = [&](size_t k, int d) -> float {
+            if (k == 0 || k >= n) return 0.0f;
+            return (keys[k + 1].second[d] - keys[k - 1].second[d]) / (keys[k + 1].first - keys[k - 1].first);
+        };
+        for (size_t k = 0; k < n; ++k) {
+            const float t0 = keys[k].first, t1 = keys[k + 1].first, span = t1 - t0;
+            for (float u : {0.25f, 0.5f, 0.9f}) {
+                float out[3];
+                t.Evaluate(t0 + u * span, out);
+                const float u2 = u * u, u3 = u2 * u;
+                for (int d = 0; d < 3; ++d) {
+                    const float expected = (2 * u3 - 3 * u2 + 1) * keys[k].second[d] +
+                                           (u3 - 2 * u2 + u) * span * slope(k, d) +
+                                           (-2 * u3 + 3 * u2) * keys[k + 1].second[d] + (u3 - u2) * span * slope(k + 1, d);
+                    EXPECT_NEAR(out[d], expected, 1e-4f) << "keys " << n + 1 << " segment " << k << " u " << u << " d " << d;
+                }
+            }
+        }
     }
 }
 
