@@ -149,12 +149,19 @@ void ParticleSystem::Simulate(float dt) {
     Vector3 gravity{0, kGravity * gravityModifier, 0};
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0)
         gravity = transform().InverseTransformDirection(gravity);
-    for (Particle& p : particles_) {
+    // One pass: the ones that die this step are dropped as the rest move down, in order.
+    const Vector3 fall = gravity * dt;
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
         p.age += dt;
-        p.velocity += gravity * dt;
+        p.velocity += fall;
         p.position += p.velocity * dt;
+        if (p.age >= p.lifetime) continue;
+        if (kept != i) particles_[kept] = p;
+        ++kept;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    particles_.resize(kept);
 
     if (emitting_) {
         float step = dt;
@@ -173,7 +180,7 @@ void ParticleSystem::Simulate(float dt) {
                 const int rateCount = static_cast<int>(emitCarry_);
                 emitCarry_ -= static_cast<float>(rateCount);
                 Emit(rateCount);
-                burstFired_.resize(bursts.size(), false);
+                if (burstFired_.size() != bursts.size()) burstFired_.resize(bursts.size(), false);
                 for (size_t i = 0; i < bursts.size(); ++i) {
                     const float t = bursts[i].time;
                     if (!burstFired_[i] && t >= from && (t < to || (t <= to && to >= span))) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RenderTestScene.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -74,6 +76,40 @@ TEST(ParticleSystem, EmitsByRateAndBurstsOnTime) {
     EXPECT_TRUE(ps.isPlaying()) << "still playing while particles live";
     Frames(s, 20);
     EXPECT_EQ(ps.particleCount(), atEnd);
+}
+
+// Particles of different lifetimes die each at its own time; the living keep their order.
+TEST(ParticleSystem, EachParticleDiesAtItsLifetimeAndTheRestKeepTheirOrder) {
+    rendertest::RenderScene s;
+    auto& ps = MakeEffect(s, "Debris", [](ParticleSystem& p) {
+        p.rateOverTime = 0;
+        p.bursts = {{0, 200}};
+        p.duration = 10;
+        p.looping = false;
+        p.startLifetime = {0.05f, 0.6f};
+        p.gravityModifier = 1;
+        p.simulationSpace = ParticleSystem::SimulationSpace::World;
+    });
+    s.runtime.Tick();
+    std::vector<float> lifetimes;
+    for (const auto& p : ps.particles()) lifetimes.push_back(p.lifetime);
+    ASSERT_EQ(lifetimes.size(), 200u);
+    float age = 0;  // what every particle of the burst has lived, summed as they sum it
+    for (int frame = 0; frame < 90 && ps.particleCount() > 0; ++frame) {
+        s.runtime.Tick();
+        age += s.runtime.time().deltaTime();
+        std::vector<float> expected;
+        for (float l : lifetimes)
+            if (l > age) expected.push_back(l);
+        std::vector<float> alive;
+        for (const auto& p : ps.particles()) {
+            EXPECT_LT(p.age, p.lifetime);
+            EXPECT_FLOAT_EQ(p.age, age) << "one burst: every particle is as old as the others";
+            alive.push_back(p.lifetime);
+        }
+        EXPECT_EQ(alive, expected) << "frame " << frame;
+    }
+    EXPECT_EQ(ps.particleCount(), 0);
 }
 
 // Effect templates remove their spawned copies once they have played.
