@@ -39,6 +39,10 @@ constexpr int kBurnLook = 10;
 
 Autoplayer::Autoplayer(engine::Runtime& runtime) : System(runtime, engine::SystemOrder::PointerSource) {}
 
+void Autoplayer::SceneUnloading(engine::Scene& scene) {
+    if (colliders_.scene == &scene) colliders_.Forget();
+}
+
 void Autoplayer::BeforeUpdate() {
     if (steps_.empty()) Plan();
     bool wentDown = false, wentUp = false;
@@ -233,7 +237,7 @@ void Autoplayer::Pause(int frames) {
 bool Autoplayer::UseSetPiece(PlayerControls& controls) {
     Vector2 way;
     int slot = 0;
-    switch (SetPieceDrag(runtime()).Look(controls, way, slot)) {
+    switch (SetPieceDrag(runtime(), colliders_).Look(controls, way, slot)) {
         case SetPieceDrag::Advice::Wait: Pause(10); return true;
         case SetPieceDrag::Advice::SwitchToHold:
             for (engine::GameObject* root : runtime().activeScene().roots())

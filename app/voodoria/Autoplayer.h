@@ -8,6 +8,7 @@
 #include <deque>
 #include <string_view>
 
+#include "SetPieceDrag.h"
 #include "engine/core/System.h"
 #include "engine/math/MathTypes.h"
 
@@ -21,6 +22,7 @@ public:
     explicit Autoplayer(engine::Runtime& runtime);
 
     void BeforeUpdate() override;
+    void SceneUnloading(engine::Scene& scene) override;
 
 private:
     struct Step {
@@ -49,6 +51,7 @@ private:
     static engine::GameObject* FindShown(engine::GameObject& root, std::string_view name);
 
     std::deque<Step> steps_;
+    SetPieceDrag::Colliders colliders_;
     bool held_ = false;
     engine::Vector2 position_{0, 0};
     int nextPart_ = 0;

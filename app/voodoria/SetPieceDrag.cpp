@@ -85,6 +85,16 @@ std::optional<Target> SetPieceOf(engine::Collider& c, const EnemyController& ene
 
 }  // namespace
 
+const std::vector<engine::Collider*>& SetPieceDrag::SceneColliders() const {
+    const engine::Scene& scene = runtime_.activeScene();
+    if (colliders_.scene != &scene || colliders_.version != scene.componentsVersion()) {
+        colliders_.scene = &scene;
+        colliders_.version = scene.componentsVersion();
+        colliders_.list = scene.FindObjectsOfType<engine::Collider>(true);
+    }
+    return colliders_.list;
+}
+
 SetPieceDrag::Advice SetPieceDrag::Look(PlayerControls& controls, Vector2& pixels, int& slot) const {
     EnemyController* enemy = controls.enemyController.get();
     if (!enemy || enemy->IsDead() || !enemy->propActivator || enemy->propActivator->propRefs.empty() ||
@@ -97,7 +107,7 @@ SetPieceDrag::Advice SetPieceDrag::Look(PlayerControls& controls, Vector2& pixel
     std::optional<Target> best;
     float bestSide = kSideReach;
     // Inactive ones too: SetPieceOf leaves them out after its cheaper checks.
-    for (engine::Collider* c : runtime_.activeScene().FindObjectsOfType<engine::Collider>(true)) {
+    for (engine::Collider* c : SceneColliders()) {
         auto target = SetPieceOf(*c, *enemy);
         if (!target) continue;
         float ahead = body.z - target->position.z;

@@ -4,10 +4,15 @@
 // picks the slot that carries that power); when the enemy is still walking up to one, it waits.
 // Only pointer moves come out of here; the autoplayer plays them.
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/math/MathTypes.h"
 
 namespace engine {
+class Collider;
 class Runtime;
+class Scene;
 }
 class PlayerControls;
 
@@ -15,7 +20,19 @@ class SetPieceDrag {
 public:
     enum class Advice { None, Wait, SwitchToHold, Drag };
 
-    explicit SetPieceDrag(engine::Runtime& runtime) : runtime_(runtime) {}
+    // The scene's colliders as last searched: searched again only once a component came or
+    // went (the search reads every component of the scene). Forget it when the scene unloads.
+    struct Colliders {
+        const engine::Scene* scene = nullptr;
+        uint64_t version = 0;
+        std::vector<engine::Collider*> list;
+        void Forget() {
+            scene = nullptr;
+            list.clear();
+        }
+    };
+
+    SetPieceDrag(engine::Runtime& runtime, Colliders& colliders) : runtime_(runtime), colliders_(colliders) {}
 
     // With Drag, `pixels` is the finger's way (screen pixels) from the grab that brings the
     // enemy towards the set piece; with SwitchToHold, `slot` is the power slot to tap.
@@ -25,5 +42,8 @@ public:
     static constexpr float kMaxPixels = 240;
 
 private:
+    const std::vector<engine::Collider*>& SceneColliders() const;
+
     engine::Runtime& runtime_;
+    Colliders& colliders_;
 };

@@ -35,6 +35,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 void Scene::Register(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back({&c, c.TypeIndex()});
+    ++componentsVersion_;
 }
 
 void Scene::InsertByOrder(std::vector<Component*>& list, Component& c) {
@@ -344,6 +345,7 @@ void Scene::FlushDestroyed() {
     components_.erase(std::remove_if(from, components_.end(),
                                      [](const ComponentEntry& e) { return e.component->destroyPending_; }),
                       components_.end());
+    ++componentsVersion_;
     enabledStale_ = true;
     SweepEnabled();
     std::erase_if(awaitingAwake_, [](GameObject* g) { return g->destroyPending_; });
@@ -420,6 +422,7 @@ void Scene::MoveRootTo(GameObject& go, Scene& target) {
         g->scene_ = &target;
         for (auto& c : g->components_) {
             std::erase_if(components_, [&](const ComponentEntry& e) { return e.component == c.get(); });
+            ++componentsVersion_;
             Unlist(*c);
             target.Register(*c);
             if (c->enabledState_) target.List(*c);

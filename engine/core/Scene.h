@@ -60,6 +60,9 @@ public:
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
+    // Grows whenever a component joins or leaves the scene: a list found by type and kept
+    // stays exactly what a new search would find while this holds.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // While held, new objects and components are not awoken; used while a tree is assembled
     // (scene loading, prefab building). Releasing the last hold awakens what is active.
@@ -110,6 +113,7 @@ private:
         size_t type;
     };
     std::vector<ComponentEntry> components_;
+    uint64_t componentsVersion_ = 0;
     // The components that have been enabled, in creation order, one list per frame phase
     // holding only the types that do something in it, so the phases skip the many that sit
     // disabled or have nothing to do. Ones switched off since stay until the next sweep.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "TestComponents.h"
 
 using namespace engine;
@@ -194,6 +199,36 @@ TEST(Lifecycle, LookupsByTypeFindBasesAndInterfacesEveryTime) {
     f.runtime.Tick();
     EXPECT_EQ(scene.FindObjectsOfType<Listener>().size(), 0u);
     EXPECT_EQ(scene.FindObjectsOfType<Shape>().size(), 2u);
+}
+
+// A list found by type may be kept while the scene's components version holds: every way a
+// component comes or goes moves it, and frames that change nothing keep it.
+TEST(Lifecycle, ComponentsVersionMovesWheneverASearchWouldFindOtherwise) {
+    Fixture f;
+    Scene& scene = f.runtime.activeScene();
+    GameObject& a = scene.CreateGameObject("a");
+    a.AddComponent<Crate>();
+    Ball* ball = nullptr;
+    GameObject* spare = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"component added", [&] { ball = &a.AddComponent<Ball>(); }},
+        {"object created", [&] { spare = &scene.CreateGameObject("spare"); }},
+        {"object copied", [&] { scene.Instantiate(a); }},
+        {"component destroyed", [&] { scene.Destroy(*ball); }},
+        {"object destroyed", [&] { scene.Destroy(*spare); }},
+        {"object moved to another scene", [&] { f.runtime.DontDestroyOnLoad(a); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const uint64_t kept = scene.componentsVersion();
+        const std::vector<Shape*> found = scene.FindObjectsOfType<Shape>(true);
+        f.runtime.Tick();
+        ASSERT_EQ(scene.componentsVersion(), kept) << "a quiet frame before: " << what;
+        EXPECT_EQ(scene.FindObjectsOfType<Shape>(true), found) << what;
+        change();
+        f.runtime.Tick();
+        EXPECT_NE(scene.componentsVersion(), kept) << what;
+    }
+    EXPECT_EQ(scene.FindObjectsOfType<Shape>(true).size(), 2u) << "only the copy's crate and ball are left";
 }
 
 TEST(Lifecycle, RootsFollowCreationParentingAndDestruction) {
