@@ -22,8 +22,11 @@ const char* AppOptions::Usage() {
            "                [--seed S] [--screenshot FILE.png] [--summary FILE|-] [--input FILE]\n"
            "                [--width W --height H] [--check-content] [--log-level LEVEL|CATEGORY=LEVEL,...]\n"
            "                [--ads local|none|fail] [--record FILE] [--position P]\n"
+           "                [--physics-threads N]\n"
            "  --position P     start at position P (1..40) of the level order: stored as the\n"
            "                   player's position, as if the levels before it were won\n"
+           "  --physics-threads N  threads beside the main one that solve the physics (0 to 8; by\n"
+           "                   default up to 3, as the cores allow); a run plays the same with any number\n"
            "  --record FILE    write the run's pointer input, with the seed and screen size, to FILE;\n"
            "                   --input FILE plays that run again exactly (same build, same result)\n"
            "  --check-content  load every scene and prefab strictly, print each problem with its\n"
@@ -104,6 +107,10 @@ bool AppOptions::Parse(const std::vector<std::string>& args, AppOptions& out, st
             if (!value(v)) return false;
             if (!ParseNumber<int>(v, out.position, 1, 40))
                 return error = "--position needs a position of the level order from 1 to 40, not '" + v + "'", false;
+        } else if (a == "--physics-threads") {
+            if (!value(v)) return false;
+            if (!ParseNumber<int>(v, out.physicsThreads, 0, 8))
+                return error = "--physics-threads needs a number from 0 to 8, not '" + v + "'", false;
         } else if (a == "--record") {
             if (!value(v)) return false;
             if (v.empty()) return error = "--record needs a file", false;

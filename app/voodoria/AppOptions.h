@@ -26,6 +26,7 @@ struct AppOptions {
     int height = 960;
     bool sizeGiven = false;
     std::optional<std::string> record;  // write the run's pointer input here, for --input
+    int physicsThreads = -1;  // threads beside the main one for the physics solver; -1: by the machine
     int position = 0;  // 1..40: start at this position of the level order (0: the stored one)
     std::optional<std::string> logLevel;  // "warning", or per category "physics=debug,ui=error"
     bool help = false;

@@ -23,6 +23,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/FileWriter.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
         ro.contentDirectory = content;
     ro.headless = opt.headless;
     ro.seed = opt.seed;
+    ro.physicsThreads = opt.physicsThreads >= 0 ? opt.physicsThreads : engine::PhysicsWorld::DefaultThreads();
 
 #ifdef __EMSCRIPTEN__
     ro.contentDirectory = "/content";  // the page's preloaded package

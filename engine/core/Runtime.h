@@ -34,6 +34,7 @@ struct RuntimeOptions {
     std::filesystem::path contentDirectory = VOODORIA_CONTENT_DIR;
     bool headless = true;
     uint64_t seed = 12345;
+    int physicsThreads = 0;  // threads beside the main one that solve physics islands
 };
 
 class Runtime {

@@ -20,7 +20,7 @@ using bt::FromBt;
 using bt::ToBt;
 using namespace physics_world;
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : System(runtime, SystemOrder::Physics), bt_(std::make_unique<Bullet>(groupCollides_)) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : System(runtime, SystemOrder::Physics), bt_(std::make_unique<Bullet>(groupCollides_, runtime.options().physicsThreads)) {
     layerMasks_.fill(kAllLayers);
     bt_->world.setGravity(btVector3(0, -9.81f, 0));
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
@@ -46,6 +46,8 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return bt_->world; }
+
+int PhysicsWorld::DefaultThreads() { return IslandSolver::DefaultWorkers(); }
 
 Vector3 PhysicsWorld::gravity() const { return FromBt(bt_->world.getGravity()); }
 

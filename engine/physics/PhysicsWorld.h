@@ -82,6 +82,8 @@ public:
     void SyncTransforms();
 
     btDiscreteDynamicsWorld& bulletWorld();
+    // Solver threads for RuntimeOptions::physicsThreads that suit this machine.
+    static int DefaultThreads();
     size_t bodyCount() const { return bodies_.size(); }
 
     // Registration, called by the components as they are enabled and disabled.

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/IslandSolver.h"
 #include "engine/physics/OneChildCompoundAlgorithm.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SimdConstraintSolver.h"
@@ -87,15 +88,33 @@ private:
     const std::vector<bool>& groupCollides_;
 };
 
+// Bullet's world with its awake islands solved side by side (the same results as one by one).
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                  int threads)
+        : btDiscreteDynamicsWorld(d, b, s, c), islands_(threads) {}
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (islands_.workers() == 0 || !getSimulationIslandManager()->getSplitIslands())
+            return btDiscreteDynamicsWorld::solveConstraints(info);
+        islands_.Solve(*this, *getSimulationIslandManager(), m_sortedConstraints, info);
+    }
+
+private:
+    IslandSolver islands_;
+};
+
 struct PhysicsWorld::Bullet {
-    explicit Bullet(const std::vector<bool>& groupCollides) : dispatcher(&config, groupCollides) {}
+    Bullet(const std::vector<bool>& groupCollides, int threads)
+        : dispatcher(&config, groupCollides), world(&dispatcher, &broadphase, &solver, &config, threads) {}
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
     GroupDispatcher dispatcher;
     OneChildCompoundAlgorithm::Registration oneChildCompounds{dispatcher, config};
     btDbvtBroadphase broadphase;
     SimdConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world;
 };
 
 }  // namespace engine
