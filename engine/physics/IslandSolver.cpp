@@ -138,6 +138,9 @@ int IslandSolver::DefaultWorkers() {
 }
 
 IslandSolver::IslandSolver(int workers) {
+#if defined(__EMSCRIPTEN__)
+    workers = 0;  // the browser build has no threads
+#endif
     // Bullet's profiler numbers each thread on its first use without a lock: give the caller
     // and then each worker its number one at a time.
     btQuickprofGetCurrentThreadIndex2();
