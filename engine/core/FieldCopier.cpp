@@ -14,7 +14,8 @@ using TapeValue = std::variant<bool, int, float, std::string, Vector2, Vector3, 
 
 class Recorder final : public FieldVisitor {
 public:
-    std::vector<TapeValue> tape;
+    explicit Recorder(std::vector<TapeValue>& t) : tape(t) {}
+    std::vector<TapeValue>& tape;
     void Value(const char*, bool& v) override { tape.emplace_back(v); }
     void Value(const char*, int& v) override { tape.emplace_back(v); }
     void Value(const char*, float& v) override { tape.emplace_back(v); }
@@ -81,11 +82,21 @@ private:
 
 }  // namespace
 
-void CopyFields(Component& from, Component& to, const ObjectRemap& remap) {
-    Recorder rec;
+struct FieldCopier::Tape {
+    std::vector<TapeValue> values;
+};
+
+FieldCopier::FieldCopier() : tape_(std::make_unique<Tape>()) {}
+FieldCopier::~FieldCopier() = default;
+
+void FieldCopier::Copy(Component& from, Component& to, const ObjectRemap& remap) {
+    tape_->values.clear();
+    Recorder rec(tape_->values);
     from.Fields(rec);
-    Player play(rec.tape, remap);
+    Player play(tape_->values, remap);
     to.Fields(play);
 }
+
+void CopyFields(Component& from, Component& to, const ObjectRemap& remap) { FieldCopier().Copy(from, to, remap); }
 
 }  // namespace engine

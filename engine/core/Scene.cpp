@@ -228,7 +228,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
         return dst;
     };
     GameObject& root = clone(original, parent);
-    for (auto& [from, to] : pairs) CopyFields(*from, *to, remap);
+    FieldCopier copier;
+    for (auto& [from, to] : pairs) copier.Copy(*from, *to, remap);
     root.SetName(original.name() + "(Clone)");
     ReleaseActivation();
     return root;

@@ -43,6 +43,15 @@ TEST(Instantiate, ReferencesInsideTheCopyPointAtCopiesOutsideStay) {
     EXPECT_EQ(ce->peer.get(), copyChild->GetComponent<Everything>());
     EXPECT_EQ(ce->targets[0].get(), copyChild);
     EXPECT_EQ(ce->targets[1].get(), &outside);
+    // Each component of the tree gets its own values, not those of the one copied before it.
+    auto* cce = copyChild->GetComponent<Everything>();
+    ASSERT_NE(cce, nullptr);
+    EXPECT_EQ(cce->number, childE.number);
+    EXPECT_EQ(cce->numbers, childE.numbers);
+    EXPECT_EQ(cce->records.size(), childE.records.size());
+    EXPECT_EQ(cce->fade, childE.fade);
+    EXPECT_EQ(cce->target.get(), nullptr);
+    EXPECT_EQ(cce->targets.size(), childE.targets.size());
 }
 
 TEST(Instantiate, AwakensCopiesOnlyWhenActive) {
