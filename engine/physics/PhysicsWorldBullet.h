@@ -89,12 +89,23 @@ private:
 };
 
 // Bullet's world with its awake islands solved side by side (the same results as one by one).
+// Bullet's step also first moves every body ahead without its constraints, only to widen its
+// bounding box over the path for continuous collision: with that off (no body sweeps its motion)
+// the prediction was thrown away, so only the damping of that pass is kept.
 struct DynamicsWorld final : btDiscreteDynamicsWorld {
     DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
                   int threads)
-        : btDiscreteDynamicsWorld(d, b, s, c), islands_(threads) {}
+        : btDiscreteDynamicsWorld(d, b, s, c), islands_(threads) {
+        getDispatchInfo().m_useContinuous = false;
+    }
 
 protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+        }
+    }
     void solveConstraints(btContactSolverInfo& info) override {
         if (islands_.workers() == 0 || !getSimulationIslandManager()->getSplitIslands())
             return btDiscreteDynamicsWorld::solveConstraints(info);

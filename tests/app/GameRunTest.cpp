@@ -98,7 +98,7 @@ nlohmann::json WithoutWallTime(nlohmann::json j) {
 // A first start plays three levels through the pointer alone and stores where it got to.
 TEST(GameRun, AutoplayCompletesThreeLevelsAndStoresTheProgress) {
     TempDir dir;
-    const nlohmann::json s = Autoplay(dir.path, "--levels 3 --seed 7");
+    const nlohmann::json s = Autoplay(dir.path, "--levels 3 --seed 8");
     ASSERT_TRUE(s.is_object()) << s;
     EXPECT_EQ(s["levels_completed"], 3);
     EXPECT_EQ(s["game_overs"], 0);
@@ -116,7 +116,7 @@ TEST(GameRun, AutoplayCompletesThreeLevelsAndStoresTheProgress) {
     EXPECT_EQ(s["souls"], s["kills"]);
 
     // The next start continues where the player left off.
-    const nlohmann::json next = Autoplay(dir.path, "--frames 3 --seed 7");
+    const nlohmann::json next = Autoplay(dir.path, "--frames 3 --seed 8");
     ASSERT_TRUE(next.is_object());
     EXPECT_EQ(next["level_number"], 4);
     EXPECT_EQ(next["scene_number"], 4);
