@@ -33,36 +33,17 @@ btCollisionAlgorithm* OneChildCompoundAlgorithm::CreateFunc::CreateCollisionAlgo
     const btCollisionObjectWrapper* compound = kind == Kind::Second ? body1 : body0;
     if (!Handles(compound->getCollisionShape())) return fallback->CreateCollisionAlgorithm(ci, body0, body1);
     void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(OneChildCompoundAlgorithm));
-    return new (mem) OneChildCompoundAlgorithm(ci, body0, body1, kind, fallback);
-}
-
-OneChildCompoundAlgorithm::Registration::Registration(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config) {
-    // The dispatcher's table was filled from the configuration, so its entries are the fallbacks.
-    auto funcFor = [this](Kind kind, btCollisionAlgorithmCreateFunc* fallback) {
-        for (auto& f : funcs_)
-            if (f->kind == kind && f->fallback == fallback) return f.get();
-        funcs_.push_back(std::make_unique<CreateFunc>(kind, fallback));
-        return funcs_.back().get();
-    };
-    const int compound = COMPOUND_SHAPE_PROXYTYPE;
-    for (int other = 0; other < MAX_BROADPHASE_COLLISION_TYPES; ++other) {
-        if (other == compound) {
-            dispatcher.registerCollisionCreateFunc(compound, compound,
-                                                   funcFor(Kind::Both, config.getCollisionAlgorithmCreateFunc(compound, compound)));
-            continue;
-        }
-        dispatcher.registerCollisionCreateFunc(compound, other,
-                                               funcFor(Kind::First, config.getCollisionAlgorithmCreateFunc(compound, other)));
-        dispatcher.registerCollisionCreateFunc(other, compound,
-                                               funcFor(Kind::Second, config.getCollisionAlgorithmCreateFunc(other, compound)));
-    }
+    return new (mem) OneChildCompoundAlgorithm(ci, body0, body1, *this);
 }
 
 OneChildCompoundAlgorithm::OneChildCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                                      const btCollisionObjectWrapper* body0,
-                                                     const btCollisionObjectWrapper* body1, Kind kind,
-                                                     btCollisionAlgorithmCreateFunc* fallback)
-    : btActivatingCollisionAlgorithm(ci, body0, body1), sharedManifold_(ci.m_manifold), fallback_(fallback), kind_(kind) {
+                                                     const btCollisionObjectWrapper* body1, const CreateFunc& func)
+    : btActivatingCollisionAlgorithm(ci, body0, body1),
+      sharedManifold_(ci.m_manifold),
+      fallback_(func.fallback),
+      bounds_(func.bounds),
+      kind_(func.kind) {
     const bool second = kind_ == Kind::Second;
     const btCollisionObjectWrapper* compound = second ? body1 : body0;
     revision_ = CompoundOf(compound).getUpdateRevision();
@@ -135,10 +116,25 @@ void OneChildCompoundAlgorithm::processCollision(const btCollisionObjectWrapper*
 
     const btCollisionShape* childShape = compound.getChildShape(0);
     const btTransform& childTrans = compound.getChildTransform(0);
-    const btTransform childWorld = compoundWrap->getWorldTransform() * childTrans;
-    btVector3 childMin, childMax, otherMin, otherMax;
-    childShape->getAabb(childWorld, childMin, childMax);
-    other->getCollisionShape()->getAabb(other->getWorldTransform(), otherMin, otherMax);
+    // The same values as worked out here, from the pass's cache when the bodies are its own.
+    PassBoundsCache::Child ownChild;
+    const PassBoundsCache::Child* child = bounds_ ? bounds_->ChildOf(compoundWrap) : nullptr;
+    if (!child) {
+        ownChild.world = compoundWrap->getWorldTransform() * childTrans;
+        childShape->getAabb(ownChild.world, ownChild.min, ownChild.max);
+        child = &ownChild;
+    }
+    PassBoundsCache::Bounds ownBounds;
+    const PassBoundsCache::Bounds* otherBounds = bounds_ ? bounds_->BoundsOf(other) : nullptr;
+    if (!otherBounds) {
+        other->getCollisionShape()->getAabb(other->getWorldTransform(), ownBounds.min, ownBounds.max);
+        otherBounds = &ownBounds;
+    }
+    const btTransform& childWorld = child->world;
+    const btVector3& childMin = child->min;
+    const btVector3& childMax = child->max;
+    const btVector3& otherMin = otherBounds->min;
+    const btVector3& otherMax = otherBounds->max;
 
     if (!gCompoundChildShapePairCallback || gCompoundChildShapePairCallback(other->getCollisionShape(), childShape)) {
         const btScalar threshold = result->m_closestPointDistanceThreshold;

@@ -6,14 +6,13 @@
 // manifold refresh, the child's identifiers and the order of the bodies. It only leaves out their
 // child arrays, pair cache and, for two such compounds, the compound layer in between, so a seeded
 // run gives the same contacts in the same order. Compounds that are not of that kind, or that
-// change into another kind, go to Bullet's own algorithms.
-
-#include <memory>
-#include <vector>
+// change into another kind, go to Bullet's own algorithms. CompoundDispatcher puts it in place.
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+#include "engine/physics/PassBoundsCache.h"
 
 namespace engine {
 
@@ -23,29 +22,21 @@ public:
     enum class Kind : unsigned char { First, Second, Both };
 
     struct CreateFunc final : btCollisionAlgorithmCreateFunc {
-        CreateFunc(Kind kind, btCollisionAlgorithmCreateFunc* fallback) : kind(kind), fallback(fallback) {}
+        CreateFunc(Kind kind, btCollisionAlgorithmCreateFunc* fallback, PassBoundsCache* bounds)
+            : kind(kind), fallback(fallback), bounds(bounds) {}
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                        const btCollisionObjectWrapper* body0,
                                                        const btCollisionObjectWrapper* body1) override;
         Kind kind;
         btCollisionAlgorithmCreateFunc* fallback;  // Bullet's algorithm for the other compounds
-    };
-
-    // Puts the algorithm in the dispatcher's contact table for every pair with a compound, in front of
-    // the configuration's own; keep it alive as long as the dispatcher makes algorithms.
-    class Registration {
-    public:
-        Registration(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
-
-    private:
-        std::vector<std::unique_ptr<CreateFunc>> funcs_;
+        PassBoundsCache* bounds;                   // may be null
     };
 
     // True for a compound this algorithm takes: one child, no child tree, the child not a compound.
     static bool Handles(const btCollisionShape* shape);
 
     OneChildCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
-                              const btCollisionObjectWrapper* body1, Kind kind, btCollisionAlgorithmCreateFunc* fallback);
+                              const btCollisionObjectWrapper* body1, const CreateFunc& func);
     ~OneChildCompoundAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
@@ -63,6 +54,7 @@ private:
     btCollisionAlgorithm* general_ = nullptr;  // Bullet's, once the compound is no longer one child
     btPersistentManifold* sharedManifold_;
     btCollisionAlgorithmCreateFunc* fallback_;
+    PassBoundsCache* bounds_;
     int revision_;
     Kind kind_;
 };

@@ -12,8 +12,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CompoundDispatcher.h"
 #include "engine/physics/IslandSolver.h"
-#include "engine/physics/OneChildCompoundAlgorithm.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SimdConstraintSolver.h"
 
@@ -74,9 +74,9 @@ struct LayerFilter : btOverlapFilterCallback {
 // Bodies of one group (btCollisionObject::userIndex2, 0 for none) skip the contact checks between
 // each other while their group's own collisions are off; the broadphase keeps their pairs, so
 // switching them on again takes effect at the next step.
-struct GroupDispatcher : btCollisionDispatcher {
+struct GroupDispatcher : CompoundDispatcher {
     explicit GroupDispatcher(btCollisionConfiguration* config, const std::vector<bool>& groupCollides)
-        : btCollisionDispatcher(config), groupCollides_(groupCollides) {}
+        : CompoundDispatcher(config), groupCollides_(groupCollides) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         const int g = a->getUserIndex2();
         if (g > 0 && g == b->getUserIndex2() && static_cast<size_t>(g) < groupCollides_.size() && !groupCollides_[g])
@@ -122,7 +122,6 @@ struct PhysicsWorld::Bullet {
     LayerFilter filter;
     btDefaultCollisionConfiguration config;
     GroupDispatcher dispatcher;
-    OneChildCompoundAlgorithm::Registration oneChildCompounds{dispatcher, config};
     btDbvtBroadphase broadphase;
     SimdConstraintSolver solver;
     DynamicsWorld world;

@@ -5,24 +5,25 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/CompoundDispatcher.h"
+
 namespace {
 
 using engine::OneChildCompoundAlgorithm;
 
-// A bare collision world, with or without the one-child algorithm in its dispatcher.
+// A bare collision world, with Bullet's dispatcher or ours.
 struct World {
-    explicit World(bool oneChild) : dispatcher(&config) {
-        if (oneChild) registration.emplace(dispatcher, config);
-    }
+    explicit World(bool oneChild)
+        : dispatcherPtr(oneChild ? new engine::CompoundDispatcher(&config) : new btCollisionDispatcher(&config)),
+          dispatcher(*dispatcherPtr) {}
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    std::optional<OneChildCompoundAlgorithm::Registration> registration;
+    std::unique_ptr<btCollisionDispatcher> dispatcherPtr;
+    btCollisionDispatcher& dispatcher;
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
