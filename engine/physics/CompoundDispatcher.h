@@ -1,7 +1,8 @@
 #pragma once
 // CompoundDispatcher: Bullet's collision dispatcher with one-child compounds given to
 // OneChildCompoundAlgorithm (in front of the configuration's own algorithms, which it falls back to)
-// and the bounds those pairs share worked out once per pass.
+// and the bounds those pairs share worked out once per pass. Its pass over the pairs is Bullet's own,
+// in Bullet's order, without the calls through pointers.
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ public:
                                    btDispatcher* dispatcher) override;
 
 private:
+    void NearPair(btBroadphasePair& pair, const btDispatcherInfo& info);
+
     PassBoundsCache bounds_;
     std::vector<std::unique_ptr<OneChildCompoundAlgorithm::CreateFunc>> funcs_;
 };
