@@ -5,6 +5,8 @@
 // are built (when enabled or when a setting changes).
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/MathTypes.h"
@@ -14,6 +16,7 @@ class btCollisionObject;
 
 namespace engine {
 
+class CollisionListener;
 class PhysicsWorld;
 class Rigidbody;
 
@@ -57,6 +60,15 @@ private:
     const Transform* syncedParent_ = nullptr;
     size_t listenerCheckSize_ = static_cast<size_t>(-1);
     bool hasListener_ = false;
+    // The listeners found last on its object and its body's, kept while neither object's
+    // components change (adding or removing one moves the object's tree version).
+    struct Listeners {
+        uint64_t selfVersion = ~0ull;
+        Ref<GameObject> body;
+        uint64_t bodyVersion = 0;
+        std::vector<std::pair<Ref<Component>, CollisionListener*>> found;
+    };
+    Listeners listeners_;
 };
 
 }  // namespace engine

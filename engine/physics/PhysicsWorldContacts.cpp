@@ -193,13 +193,23 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, const PairState&
     }
     if (!self.hasListener_) return;
 
+    Collider::Listeners& known = self.listeners_;
+    const uint64_t selfVersion = receivers[0]->transform().treeVersion();
+    const uint64_t bodyVersion = receivers[1] ? receivers[1]->transform().treeVersion() : 0;
+    if (known.selfVersion != selfVersion || known.body.get() != receivers[1] || known.bodyVersion != bodyVersion) {
+        known.selfVersion = selfVersion;
+        known.body = Ref<GameObject>(receivers[1]);
+        known.bodyVersion = bodyVersion;
+        known.found.clear();
+        for (GameObject* go : receivers)
+            if (go)
+                for (auto& c : go->components())
+                    if (auto* l = ComponentCast<CollisionListener>(c.get())) known.found.emplace_back(Ref<Component>(c.get()), l);
+    }
+    if (known.found.empty()) return;
+    // A copy: the callbacks may add or remove components, and so renew the kept list.
     auto& listeners = scratchListeners_;
-    listeners.clear();
-    for (GameObject* go : receivers)
-        if (go)
-            for (auto& c : go->components())
-                if (auto* l = ComponentCast<CollisionListener>(c.get())) listeners.emplace_back(Ref<Component>(c.get()), l);
-    if (listeners.empty()) return;
+    listeners.assign(known.found.begin(), known.found.end());
 
     Collision& collision = scratchCollision_;
     if (!p.trigger) {

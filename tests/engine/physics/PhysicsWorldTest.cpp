@@ -278,6 +278,42 @@ TEST_F(QueryTest, OverlapSphereFiltersByLayer) {
     EXPECT_TRUE(world().OverlapSphere({0, 5, 0}, 1.0f).empty());
 }
 
+// Listeners that come and go mid-contact, on the collider's object and on its body's object:
+// each hears the steps while it is there and none after, also when one leaves and another
+// comes in the same frame (the object keeps its number of components).
+TEST_F(PhysicsWorldTest, ListenersAddedOrRemovedMidContactHearExactlyTheirSteps) {
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, true);
+    GameObject& body = Box("Body", {3, 0.6f, 0}, {1, 0.2f, 1}, true);
+    GameObject& foot = scene().CreateGameObject("Foot", &body.transform());
+    foot.transform().SetLocalPosition({0, -0.5f, 0});
+    foot.AddComponent<engine::BoxCollider>().SetSize({2, 0.2f, 2});
+    Run(0.2f);  // both resting: a contact every step from here on
+
+    auto& first = ball.AddComponent<Recorder>();
+    auto& onBody = body.AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(first.Count("CollisionStay"), 1);
+    EXPECT_EQ(onBody.Count("CollisionStay"), 1) << "a body's object hears its child colliders";
+
+    auto& second = ball.AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(first.Count("CollisionStay"), 2);
+    EXPECT_EQ(second.Count("CollisionStay"), 1);
+
+    scene().Destroy(first);
+    scene().Destroy(onBody);
+    runtime.Tick();  // gone at the end of this frame
+    auto& third = ball.AddComponent<Recorder>();
+    auto& onBodyAgain = body.AddComponent<Recorder>();
+    const int secondHeard = second.Count("CollisionStay");
+    Step();
+    Step();
+    EXPECT_EQ(second.Count("CollisionStay"), secondHeard + 2);
+    EXPECT_EQ(third.Count("CollisionStay"), 2);
+    EXPECT_EQ(onBodyAgain.Count("CollisionStay"), 2);
+}
+
 TEST_F(PhysicsWorldTest, ChildCollidersMakeOneBodyWithTheParent) {
     Ground();
     GameObject& body = Box("Body", {0, 3, 0}, {1, 0.2f, 1}, true);
