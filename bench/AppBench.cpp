@@ -81,15 +81,18 @@ RunResult RunGame(const std::vector<std::string>& args, std::vector<std::string>
 
 // Ten levels played headless by the built-in player from a fresh start, seed 1: the goal's own
 // run. Counters: simulated seconds per wall second (goal at least 100) and the peak memory of
-// the run (goal under 64 MiB). The frame cap only stops a run that stalls.
-void BM_Game_AutoplayLevel(benchmark::State& state) {
+// the run (goal under 64 MiB). The frame cap only stops a run that stalls. `extra` adds options.
+void AutoplayTenLevels(benchmark::State& state, const std::vector<std::string>& extra) {
     constexpr int kLevels = 10;
     double simPerWall = 0, peak = 0, frames = 0;
     for (auto _ : state) {
         TempDir dir;
         const fs::path summary = dir.path / "summary.json";
-        RunResult r = RunGame({"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--frames", "600000",
-                               "--seed", "1", "--data-dir", dir.path.string(), "--summary", summary.string()});
+        std::vector<std::string> args = {"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--frames",
+                                         "600000", "--seed", "1", "--data-dir", dir.path.string(), "--summary",
+                                         summary.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult r = RunGame(args);
         std::ifstream in(summary);
         nlohmann::json s = nlohmann::json::parse(in, nullptr, false);
         if (!r.ok || !s.is_object() || s.value("levels_completed", 0) != kLevels) {
@@ -106,7 +109,14 @@ void BM_Game_AutoplayLevel(benchmark::State& state) {
     state.counters["peak_MiB"] = peak;
     state.counters["frames"] = frames;
 }
+
+// As the game starts by default: physics islands solved on the threads the machine allows.
+void BM_Game_AutoplayLevel(benchmark::State& state) { AutoplayTenLevels(state, {}); }
 BENCHMARK(BM_Game_AutoplayLevel)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The same run with everything on the main thread, as in the browser.
+void BM_Game_AutoplayLevel_OneThread(benchmark::State& state) { AutoplayTenLevels(state, {"--physics-threads", "0"}); }
+BENCHMARK(BM_Game_AutoplayLevel_OneThread)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // A cold start: process start, content and prefabs, the boot scene and the first level frame.
 void BM_Game_ProcessStartToFirstFrame(benchmark::State& state) {
