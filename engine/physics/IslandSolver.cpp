@@ -59,11 +59,17 @@ struct IslandSolver::Collector final : btSimulationIslandManager::IslandCallback
             first = constraints.size() ? &constraints[0] : nullptr;
             count = constraints.size();
         } else {
-            int i = 0;
-            while (i < constraints.size() && IslandOf(constraints[i]) != islandId) ++i;
-            if (i < constraints.size()) first = &constraints[i];
-            for (; i < constraints.size(); ++i)
-                if (IslandOf(constraints[i]) == islandId) ++count;
+            // Islands come in rising order and the joints are sorted by island: go on from the
+            // last island's joints instead of searching them all again.
+            int i = cursor;
+            if (i > 0 && IslandOf(constraints[i - 1]) >= islandId) i = 0;
+            while (i < constraints.size() && IslandOf(constraints[i]) < islandId) ++i;
+            if (i < constraints.size() && IslandOf(constraints[i]) == islandId) first = &constraints[i];
+            while (i < constraints.size() && IslandOf(constraints[i]) == islandId) {
+                ++count;
+                ++i;
+            }
+            cursor = i;
         }
 
         // Islands that share a kinematic body become one task.
@@ -126,6 +132,7 @@ struct IslandSolver::Collector final : btSimulationIslandManager::IslandCallback
     btAlignedObjectArray<btTypedConstraint*>& constraints;
     std::vector<std::pair<const btCollisionObject*, int>> kinematic;
     std::vector<const btCollisionObject*> pendingKinematic;
+    int cursor = 0;
 };
 
 int IslandSolver::DefaultWorkers() {
