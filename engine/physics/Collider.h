@@ -58,8 +58,6 @@ private:
     Quaternion syncedRotation_{1, 0, 0, 0};
     uint64_t syncedVersion_ = ~0ull;
     const Transform* syncedParent_ = nullptr;
-    size_t listenerCheckSize_ = static_cast<size_t>(-1);
-    bool hasListener_ = false;
     // The listeners found last on its object and its body's, kept while neither object's
     // components change (adding or removing one moves the object's tree version).
     struct Listeners {

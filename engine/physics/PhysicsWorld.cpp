@@ -136,7 +136,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 void PhysicsWorld::AddCollider(Collider& c) {
     c.world_ = this;
     c.shapeDirty_ = true;
-    c.listenerCheckSize_ = static_cast<size_t>(-1);
+    c.listeners_.selfVersion = ~0ull;  // look for listeners afresh
     colliders_.push_back(&c);
     structureDirty_ = true;
 }

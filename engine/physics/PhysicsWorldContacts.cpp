@@ -181,18 +181,8 @@ void PhysicsWorld::DeliverSide(Collider& self, Collider& other, const PairState&
     GameObject* receivers[2] = {&self.gameObject(), nullptr};
     if (self.attached_ && &self.attached_->gameObject() != receivers[0]) receivers[1] = &self.attached_->gameObject();
 
-    // Most colliders have no listener: remember that until their objects change.
-    size_t sizeKey = receivers[0]->components().size() * 4096 + (receivers[1] ? receivers[1]->components().size() : 0);
-    if (self.listenerCheckSize_ != sizeKey) {
-        self.listenerCheckSize_ = sizeKey;
-        self.hasListener_ = false;
-        for (GameObject* go : receivers)
-            if (go)
-                for (auto& c : go->components())
-                    if (ComponentCast<CollisionListener>(c.get())) self.hasListener_ = true;
-    }
-    if (!self.hasListener_) return;
-
+    // The listeners found on the two objects, kept until a component of theirs comes or goes (most
+    // colliders have none). A count of components would miss one that left as a listener came.
     Collider::Listeners& known = self.listeners_;
     const uint64_t selfVersion = receivers[0]->transform().treeVersion();
     const uint64_t bodyVersion = receivers[1] ? receivers[1]->transform().treeVersion() : 0;

@@ -314,6 +314,28 @@ TEST_F(PhysicsWorldTest, ListenersAddedOrRemovedMidContactHearExactlyTheirSteps)
     EXPECT_EQ(onBodyAgain.Count("CollisionStay"), 2);
 }
 
+// A component that listens to nothing.
+class Plain : public engine::Component {
+    COMPONENT(Plain)
+};
+
+// A listener that comes in the frame after another component left keeps the object's component
+// count as it was when it had no listener: it must still hear the contacts.
+TEST_F(PhysicsWorldTest, AListenerThatReplacesAnotherComponentHearsItsContacts) {
+    runtime.time().SetFixedDeltaTime(engine::Runtime::kHeadlessFrameTime);  // one step every frame
+    Ground();
+    GameObject& ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, true);
+    auto& plain = ball.AddComponent<Plain>();
+    Run(0.2f);  // resting: a contact every step, nobody listening
+
+    scene().Destroy(plain);
+    runtime.Tick();  // a step with it still there; it is gone at the end of the frame
+    auto& late = ball.AddComponent<Recorder>();
+    runtime.Tick();
+    runtime.Tick();
+    EXPECT_EQ(late.Count("CollisionStay"), 2);
+}
+
 TEST_F(PhysicsWorldTest, ChildCollidersMakeOneBodyWithTheParent) {
     Ground();
     GameObject& body = Box("Body", {0, 3, 0}, {1, 0.2f, 1}, true);
