@@ -44,6 +44,7 @@ TEST(GameCli, BadArgumentsGiveOneClearLineAndExitCode2) {
         {"--headless --input /nonexistent/input.jsonl", "input"},
         {"--position 41", "--position needs a position of the level order from 1 to 40, not '41'"},
         {"--record", "--record needs a value"},
+        {"--physics-threads 9", "--physics-threads needs a number from 0 to 8, not '9'"},
     };
     for (const Case& c : cases) {
         Result r = RunGame(c.args);
