@@ -72,22 +72,37 @@ struct IslandSolver::Collector final : btSimulationIslandManager::IslandCallback
             cursor = i;
         }
 
-        // Islands that share a kinematic body become one task.
+        // Islands that share a kinematic body become one task, and so do two islands a joint
+        // spans: Bullet keeps such a joint (one it does not enforce, as a spring's) out of its
+        // island building, yet its solve still reads the bodies at both ends.
         int target = -1;
+        auto into = [&](int task) {
+            if (target < 0) {
+                target = task;
+            } else if (task != target) {
+                Merge(task, target);
+            }
+        };
         auto join = [&](const btCollisionObject* o) {
+            const int island = o->getIslandTag();
+            if (island >= 0 && island != islandId && islandId >= 0) {
+                for (const auto& [id, task] : islandTasks) {
+                    if (id == island) return into(task);
+                }
+                pendingIslands.push_back(island);
+                return;
+            }
             if (!o->isKinematicObject()) return;
             for (const auto& [body, task] : kinematic) {
-                if (body != o) continue;
-                if (target < 0) {
-                    target = task;
-                } else if (task != target) {
-                    Merge(task, target);
-                }
-                return;
+                if (body == o) return into(task);
             }
             pendingKinematic.push_back(o);
         };
         pendingKinematic.clear();
+        pendingIslands.clear();
+        // Joints met in islands before this one that end here.
+        for (size_t i = 0; i < islandLinks.size(); ++i)
+            if (islandLinks[i].first == islandId) into(islandLinks[i].second);
         for (int i = 0; i < numManifolds; ++i) {
             join(manifolds[i]->getBody0());
             join(manifolds[i]->getBody1());
@@ -98,6 +113,8 @@ struct IslandSolver::Collector final : btSimulationIslandManager::IslandCallback
         }
         if (target < 0) target = NewTask();
         for (const btCollisionObject* o : pendingKinematic) kinematic.emplace_back(o, target);
+        for (int island : pendingIslands) islandLinks.emplace_back(island, target);
+        if (islandId >= 0) islandTasks.emplace_back(islandId, target);
 
         Task& t = solver.tasks_[target];
         t.bodies.insert(t.bodies.end(), bodies, bodies + numBodies);
@@ -124,14 +141,22 @@ struct IslandSolver::Collector final : btSimulationIslandManager::IslandCallback
         a.bodies.clear();
         a.manifolds.clear();
         a.constraints.clear();
-        for (auto& entry : kinematic)
-            if (entry.second == from) entry.second = into;
+        auto retarget = [from, into](auto& list) {
+            for (auto& entry : list)
+                if (entry.second == from) entry.second = into;
+        };
+        retarget(kinematic);
+        retarget(islandTasks);
+        retarget(islandLinks);
     }
 
     IslandSolver& solver;
     btAlignedObjectArray<btTypedConstraint*>& constraints;
     std::vector<std::pair<const btCollisionObject*, int>> kinematic;
     std::vector<const btCollisionObject*> pendingKinematic;
+    std::vector<std::pair<int, int>> islandTasks;  // island, its task
+    std::vector<std::pair<int, int>> islandLinks;  // island still to come, the task it joins
+    std::vector<int> pendingIslands;
     int cursor = 0;
 };
 

@@ -5,7 +5,9 @@
 // writes only its own bodies, manifolds and joints, and its result does not depend on which
 // thread took it or what else was solved with it: a run stays the same run. Kinematic bodies
 // are the exception (one can touch several islands and keeps its solver index on itself), so
-// islands that share one are solved as one task, as Bullet would batch them.
+// islands that share one are solved as one task, as Bullet would batch them. So are islands
+// tied by a joint Bullet does not enforce (a spring's): it keeps them apart, yet solving the
+// joint still reads the bodies at both ends.
 //
 // Without threads (the browser build) or with a single task it solves on the calling thread.
 
@@ -35,6 +37,8 @@ public:
                btAlignedObjectArray<btTypedConstraint*>& sorted, btContactSolverInfo& info);
 
     int workers() const { return static_cast<int>(threads_.size()); }
+    // Tasks the last Solve ran: groups of islands that touch nothing of each other.
+    int lastTaskCount() const { return static_cast<int>(order_.size()); }
     // Threads to use on this machine: a few, never more than its cores allow.
     static int DefaultWorkers();
 
