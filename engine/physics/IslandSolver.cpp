@@ -179,14 +179,15 @@ IslandSolver::IslandSolver(int workers) {
     solvers_.push_back(std::make_unique<SimdConstraintSolver>());
     for (int i = 0; i < workers; ++i) {
         solvers_.push_back(std::make_unique<SimdConstraintSolver>());
-        std::atomic<bool> ready{false};
-        threads_.emplace_back([this, i, &ready] {
+        threads_.emplace_back([this, i] {
             btQuickprofGetCurrentThreadIndex2();
-            ready.store(true, std::memory_order_release);
-            ready.notify_one();
+            started_.fetch_add(1, std::memory_order_release);
+            started_.notify_one();
             WorkerLoop(i + 1);
         });
-        ready.wait(false, std::memory_order_acquire);
+        // A member, not a local: the worker may still be notifying after the wait has returned.
+        for (int n = started_.load(std::memory_order_acquire); n < i + 1; n = started_.load(std::memory_order_acquire))
+            started_.wait(n, std::memory_order_acquire);
     }
 }
 

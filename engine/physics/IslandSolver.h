@@ -66,6 +66,7 @@ private:
     std::atomic<uint64_t> next_{0};  // generation, task count and next task, packed
     std::atomic<size_t> done_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<int> started_{0};  // workers that have their profiler number
     std::vector<std::thread> threads_;
 };
 

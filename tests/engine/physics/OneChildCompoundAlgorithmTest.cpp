@@ -21,6 +21,11 @@ struct World {
     explicit World(bool oneChild)
         : dispatcherPtr(oneChild ? new engine::CompoundDispatcher(&config) : new btCollisionDispatcher(&config)),
           dispatcher(*dispatcherPtr) {}
+    // The objects leave the world before they and their shapes are freed: the world's own
+    // destructor still reads every object it holds.
+    ~World() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
     btDefaultCollisionConfiguration config;
     std::unique_ptr<btCollisionDispatcher> dispatcherPtr;
     btCollisionDispatcher& dispatcher;
